@@ -1,0 +1,342 @@
+#include "engine/core/node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/action.h"
+#include "engine/core/assets.h"
+#include "engine/core/director.h"
+
+namespace engine {
+namespace {
+uint64_t nextArrival = 1;
+constexpr double kTimeEpsilon = 1e-7;
+
+// Work started while a frame is being processed begins counting on the next frame.
+uint64_t currentFrameOrNone() {
+    Director& d = Director::instance();
+    return d.inFrame() ? d.frames() : UINT64_MAX;
+}
+}  // namespace
+
+struct Node::Running {
+    std::unique_ptr<Action> action;
+    bool started = false;
+    uint64_t skipFrame = UINT64_MAX;
+};
+
+Node::Node() = default;
+
+Node::~Node() {
+    Director::instance().getEventDispatcher().removeListenersFor(this);
+    for (auto& r : actions_) r->action->cancel();
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+}
+
+Node* Node::create() {
+    auto* n = new Node();
+    n->autorelease();
+    return n;
+}
+
+Affine Node::nodeToParentTransform() const {
+    const float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    const Vec2 at = ignoreAnchor_ ? position_ + pivot : position_;
+    // Clockwise rotation in a y-up space, after scaling about the pivot.
+    Affine m{cs * scaleX_, -sn * scaleX_, sn * scaleY_, cs * scaleY_, 0, 0};
+    Vec2 shifted = m.apply({-pivot.x, -pivot.y});
+    m.tx = at.x + shifted.x;
+    m.ty = at.y + shifted.y;
+    return m;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine m = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
+    return m;
+}
+
+Rect Node::getBoundingBox() const {
+    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return nodeToWorldTransform().inverse().apply(world);
+}
+
+Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+
+void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); }
+
+void Node::addChild(Node* child, int zOrder) {
+    if (!child || child == this || child->parent_) return;
+    child->retain();
+    child->parent_ = this;
+    child->zOrder_ = zOrder;
+    child->arrival_ = nextArrival++;
+    children_.push_back(child);
+    childrenDirty_ = true;
+    if (running_) child->onEnter();
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (child) child->tag_ = tag;
+    addChild(child, zOrder);
+}
+
+void Node::removeFromParent(bool cleanupToo) {
+    if (parent_) parent_->removeChild(this, cleanupToo);
+}
+
+void Node::removeChild(Node* child, bool cleanupToo) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(child, cleanupToo);
+    // The iterator may be stale if onExit changed the children; look again.
+    it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+    child->autorelease();
+}
+
+void Node::detachChild(Node* child, bool cleanupToo) {
+    if (child->running_) child->onExit();
+    if (cleanupToo) child->cleanup();
+    child->parent_ = nullptr;
+}
+
+void Node::removeAllChildren(bool cleanupToo) {
+    std::vector<Node*> kids;
+    kids.swap(children_);
+    for (Node* child : kids) {
+        detachChild(child, cleanupToo);
+        child->autorelease();
+    }
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : children_)
+        if (child->tag_ == tag) return child;
+    return nullptr;
+}
+
+void Node::sortChildren() const {
+    if (!childrenDirty_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
+    });
+    childrenDirty_ = false;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortChildren();
+    return children_;
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == zOrder_) return;
+    zOrder_ = z;
+    if (parent_) parent_->childrenDirty_ = true;
+}
+
+void Node::onEnter() {
+    running_ = true;
+    std::vector<Node*> kids = children_;
+    for (Node* child : kids) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onExit() {
+    running_ = false;
+    std::vector<Node*> kids = children_;
+    for (Node* child : kids) {
+        if (child->running_) child->onExit();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAll();
+    for (Node* child : children_) child->cleanup();
+}
+
+void Node::pause() { paused_ = true; }
+void Node::resume() { paused_ = false; }
+
+Action* Node::runAction(std::unique_ptr<Action> action) {
+    if (!action) return nullptr;
+    auto r = std::make_shared<Running>();
+    r->action = std::move(action);
+    Action* raw = r->action.get();
+    actions_.push_back(r);
+    if (running_) {
+        // Starting captures the start values now; zero-length first steps take effect at once.
+        r->started = true;
+        r->skipFrame = currentFrameOrNone();
+        raw->start(this);
+        raw->step(0);
+        if (raw->isDone()) std::erase(actions_, r);
+    }
+    return raw;
+}
+
+void Node::stopAllActions() {
+    std::vector<std::shared_ptr<Running>> old;
+    old.swap(actions_);
+    for (auto& r : old) r->action->cancel();
+}
+
+void Node::stopActionByTag(int tag) {
+    for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+        if ((*it)->action->getTag() == tag) {
+            (*it)->action->cancel();
+            actions_.erase(it);
+            return;
+        }
+    }
+}
+
+int Node::getNumberOfRunningActions() const {
+    int n = 0;
+    for (const auto& r : actions_)
+        if (!r->action->isDone() && !r->action->isCancelled()) ++n;
+    return n;
+}
+
+void Node::scheduleOnce(Callback callback, float delay, const std::string& key) {
+    if (!key.empty()) unschedule(key);
+    auto t = std::make_shared<Timer>();
+    t->key = key;
+    t->once = std::move(callback);
+    t->delay = delay;
+    t->started = running_;
+    t->skipFrame = running_ ? currentFrameOrNone() : UINT64_MAX;
+    timers_.push_back(std::move(t));
+}
+
+void Node::scheduleUpdate(std::function<void(float)> callback, const std::string& key) {
+    unschedule(key);
+    auto t = std::make_shared<Timer>();
+    t->key = key;
+    t->every = std::move(callback);
+    t->started = running_;
+    t->skipFrame = running_ ? currentFrameOrNone() : UINT64_MAX;
+    timers_.push_back(std::move(t));
+}
+
+void Node::unschedule(const std::string& key) {
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if ((*it)->key == key) {
+            (*it)->cancelled = true;
+            timers_.erase(it);
+            return;
+        }
+    }
+}
+
+void Node::unscheduleAll() {
+    for (auto& t : timers_) t->cancelled = true;
+    timers_.clear();
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const auto& t) { return t->key == key; });
+}
+
+void Node::tick(float dt) {
+    const uint64_t frame = Director::instance().frames();
+    if (!timers_.empty()) {
+        std::vector<std::shared_ptr<Timer>> timers = timers_;
+        for (auto& t : timers) {
+            if (t->cancelled || !running_ || paused_) continue;
+            if (!t->started) {
+                // Entered the running scene this frame: count from now.
+                t->started = true;
+                continue;
+            }
+            if (t->skipFrame == frame) continue;
+            if (t->every) {
+                t->every(dt);
+                continue;
+            }
+            t->elapsed += dt;
+            if (t->elapsed + kTimeEpsilon >= t->delay) {
+                t->cancelled = true;
+                std::erase(timers_, t);
+                t->once();
+            }
+        }
+    }
+    if (!actions_.empty()) {
+        std::vector<std::shared_ptr<Running>> running = actions_;
+        for (auto& r : running) {
+            if (r->action->isCancelled() || !running_ || paused_) continue;
+            if (!r->started) {
+                r->started = true;
+                r->action->start(this);
+                r->action->step(0);
+            } else if (r->skipFrame != frame) {
+                r->action->step(dt);
+            }
+            if (r->action->isDone()) std::erase(actions_, r);
+        }
+    }
+}
+
+Scene* Node::getScene() {
+    Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(n);
+}
+
+Sprite* Sprite::create(const std::string& picture) {
+    auto* s = new Sprite();
+    s->setAnchorPoint({0.5f, 0.5f});
+    s->setTexture(picture);
+    s->autorelease();
+    return s;
+}
+
+void Sprite::setTexture(const std::string& picture) {
+    picture_ = picture;
+    setContentSize(Assets::instance().pictureSize(picture));
+}
+
+Layer::Layer() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::instance().getWinSize());
+}
+
+Layer* Layer::create() {
+    auto* l = new Layer();
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool Layer::init() { return true; }
+
+Scene::Scene() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::instance().getWinSize());
+}
+
+Scene* Scene::create() {
+    auto* s = new Scene();
+    s->autorelease();
+    return s;
+}
+
+}  // namespace engine

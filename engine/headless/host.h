@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/geometry.h"
+
+namespace engine {
+
+// Command-line options shared by the headless runner and the window build.
+struct HostOptions {
+    bool headless = false;
+    std::string script;  // "-" for standard input
+    bool trace = false;
+    std::string store;
+    std::string writable;
+    std::vector<std::string> assets;
+    std::optional<uint32_t> seed;
+    Size frameSize{1024, 768};
+    std::vector<std::string> flags;  // other "--name" switches the game defines (--autoplay)
+    bool hasFlag(const std::string& f) const;
+};
+
+// Parses argv; on a bad option returns nothing and sets `error`. `gameFlags` lists the extra
+// switches the game accepts.
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& error,
+                                            const std::vector<std::string>& gameFlags = {});
+std::string hostUsage(const std::string& program);
+
+// Runs an application the way a device would, frame by frame, and lets a script or a
+// program act as the player. Time is simulated: every frame is exactly `frameSeconds`.
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+
+    // Sets up the engine's services from the options and starts the application.
+    bool start(Application& app);
+    const HostOptions& options() const { return options_; }
+
+    // Advances whole frames (rounded to the nearest frame).
+    void wait(double seconds);
+    void frame();
+    double frameSeconds() const { return frameSeconds_; }
+
+    // The player, in design points (origin bottom left).
+    void touchDown(Vec2 p, int id = 0);
+    void touchMove(Vec2 p, int id = 0);
+    void touchUp(Vec2 p, int id = 0);
+    void tap(Vec2 p);
+    void drag(Vec2 from, Vec2 to, int moves = 10);
+    void backKey();
+    void pause();
+    void resume();
+    void dump();
+    bool screenshot(const std::string& path);
+
+    // Runs script commands; returns the exit status (0 done, 2 script error).
+    int runScript(std::istream& in, const std::string& name, bool interactive);
+    // Runs one command line; false with `error` set when the line is bad.
+    bool runCommand(const std::string& line, std::string& error);
+    bool quitRequested() const { return quit_; }
+
+    // Called after every frame (the window build draws, presents and paces here).
+    std::function<void()> afterFrame;
+
+private:
+    HostOptions options_;
+    Application* app_ = nullptr;
+    double frameSeconds_ = 1.0 / 60;
+    bool quit_ = false;
+    std::ostream* traceOut_ = nullptr;
+};
+
+// Writes the running scene's node tree to the trace (`node ...` lines, then `dump-end`).
+void dumpScene();
+
+}  // namespace engine

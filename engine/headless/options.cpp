@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <charconv>
+
+#include "engine/headless/host.h"
+
+namespace engine {
+
+bool HostOptions::hasFlag(const std::string& f) const {
+    return std::find(flags.begin(), flags.end(), f) != flags.end();
+}
+
+std::string hostUsage(const std::string& program) {
+    return "usage: " + program +
+           " [--headless] [--script FILE|-] [--trace] [--store FILE] [--writable DIR]"
+           " [--assets DIR]... [--seed N] [--frame-size WxH]";
+}
+
+namespace {
+bool parseUnsigned(const std::string& s, uint32_t& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& error,
+                                            const std::vector<std::string>& gameFlags) {
+    HostOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--trace") {
+            o.trace = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--store") {
+            if (!value(o.store)) return std::nullopt;
+        } else if (a == "--writable") {
+            if (!value(o.writable)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(v)) return std::nullopt;
+            o.assets.push_back(v);
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            uint32_t seed;
+            if (!parseUnsigned(v, seed)) {
+                error = "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else if (a == "--frame-size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            uint32_t w = 0, h = 0;
+            if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) ||
+                !parseUnsigned(v.substr(x + 1), h) || w == 0 || h == 0 || w > 16384 ||
+                h > 16384) {
+                error = "--frame-size takes WIDTHxHEIGHT in pixels (such as 1024x768), not '" +
+                        v + "'";
+                return std::nullopt;
+            }
+            o.frameSize = {static_cast<float>(w), static_cast<float>(h)};
+        } else if (std::find(gameFlags.begin(), gameFlags.end(), a) != gameFlags.end()) {
+            o.flags.push_back(a);
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace engine

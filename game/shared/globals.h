@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/skeleton.h"
+
+class Hand_Indication;
+class setting_panel;
+
+// Level index: the same integer names a level everywhere.
+enum Level : int {
+    kLevelBedroom = 0,
+    kLevelAquarium = 1,
+    kLevelBathroom = 2,
+    kLevelDiningHall = 3,
+    kLevelDishWashing = 4,
+    kLevelKitchen = 5,
+};
+constexpr int kLevelCount = 6;
+
+// Process-wide state that outlives a screen. Plain variables: everything runs on the main loop.
+extern int selectedLevel;
+extern int how_open;
+extern int isMusic;
+extern float ScaleXY;
+extern bool isLevel_Done[10];
+extern float heightY;
+extern bool adShown;
+extern bool isIphon4;
+extern bool isIphon5;
+
+extern engine::SkeletonMap skeleRendererFish1;
+extern engine::SkeletonMap skeleRendererFish2;
+extern engine::SkeletonMap skeleRendererFish3;
+extern engine::SkeletonMap skeleRendererFish4;
+extern engine::SkeletonMap skeleRendererFish5;
+
+// Where the Java methods the bridge calls live (a build setting).
+extern const char* const activityClassPath;
+
+// Persisted keys.
+inline constexpr const char* kFirstRunKey = "isFirst";
+std::string levelDoneKey(int level);  // "isLevelDone%d"
+
+// Global slots: each cleaning scene's hint indicators and in-level panel, written while that
+// scene is built and never cleared.
+extern Hand_Indication* hnd_BedroomClean[13];
+extern Hand_Indication* hnd_AquariumClean[13];
+extern Hand_Indication* hnd_Bath[11];
+extern Hand_Indication* hnd_DinningHall[13];
+extern Hand_Indication* hnd_Kitchen[5];
+extern Hand_Indication* hnd_Hand_Dishwash[1];
+extern Hand_Indication* hnd_MachineDish[1];
+extern setting_panel* stn_BedroomClean;
+extern setting_panel* stn_AquariumClean;
+extern setting_panel* stn_Bath;
+extern setting_panel* stn_DinningHall;
+extern setting_panel* stn_Kitchen;
+extern setting_panel* stn_Hand_Dishwash;
+extern setting_panel* stn_MachineDish;
+
+// Back to the values at process start (tests start each case from a fresh app).
+void resetGlobals();

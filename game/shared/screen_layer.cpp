@@ -1,0 +1,50 @@
+#include "game/shared/screen_layer.h"
+
+#include "engine/core/audio.h"
+#include "game/services/BridgeClass.h"
+
+void ScreenLayer::KeyBackOn() { setKeyboardEnabled(true); }
+
+void ScreenLayer::Touch_Enable() { engine::Director::instance().getEventDispatcher().setEnabled(true); }
+
+void ScreenLayer::Touch_Disable() {
+    engine::Director::instance().getEventDispatcher().setEnabled(false);
+}
+
+void ScreenLayer::viewScale() { setScaleY(BridgeClass::scaleMyView()); }
+
+void ScreenLayer::Tap_Sound() { engine::Audio::instance().playEffect("tap button.mp3", false, 1.0f, 0.0f, 1.0f); }
+
+void ScreenLayer::storeTouchPoint(engine::Touch* touch) {
+    const engine::Vec2 gl = engine::Director::instance().convertToGL(touch->getLocationInView());
+    touchPoint = convertToNodeSpace(gl);
+}
+
+void ScreenLayer::finishBuild() {
+    scheduleOnce([this] { KeyBackOn(); }, 2.0f, "KeyBackOn");
+    setAnchorPoint({0.5f, 1.0f});
+    viewScale();
+    scheduleUpdate([this](float) { viewScale(); }, "viewScale");
+
+    auto listener = std::make_shared<engine::TouchListener>();
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        storeTouchPoint(t);
+        return onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        storeTouchPoint(t);
+        onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        storeTouchPoint(t);
+        onTouchEnded(t, e);
+    };
+    engine::Director::instance().getEventDispatcher().addTouchListener(listener, this);
+
+    Touch_Disable();
+    scheduleOnce([this] { Touch_Enable(); }, 1.0f, "Touch_Enable");
+}
+
+void ScreenLayer::onKeyReleased(engine::KeyCode key) {
+    if (key == engine::KeyCode::Back) onBackKey();
+}

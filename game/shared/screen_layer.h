@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/director.h"
+#include "engine/core/input.h"
+#include "engine/core/node.h"
+
+// The skeleton every screen shares: top-centre anchor squeezed by the banner rule every
+// frame, one touch listener bound to the three touch handlers, input off for the first
+// second and the back key from the second second.
+class ScreenLayer : public engine::Layer {
+public:
+    void KeyBackOn();
+    void Touch_Enable();
+    void Touch_Disable();
+    void viewScale();
+    void Tap_Sound();
+
+    // The last touch location, in this layer's own coordinates.
+    engine::Vec2 touchPoint;
+
+    // Every screen claims every touch.
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) { return true; }
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event) {}
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
+    // The Android back key, once key handling is on. Other keys never arrive here.
+    virtual void onBackKey() {}
+
+protected:
+    ScreenLayer() = default;
+    // The common tail of building a screen: the back key after 2.0 s, anchor (0.5, 1.0),
+    // viewScale now and every frame, the touch listener, input off with Touch_Enable after
+    // 1.0 s.
+    void finishBuild();
+    void onKeyReleased(engine::KeyCode key) final;
+
+private:
+    void storeTouchPoint(engine::Touch* touch);
+};
+
+// Two-stage creation wrapped in a new scene named after the screen class. A layer whose build
+// fails is destroyed and the scene stays empty.
+template <typename T>
+engine::Scene* createScreenScene(const char* className) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName(className);
+    T* layer = new T();
+    if (!layer->init()) {
+        layer->release();
+        return scene;
+    }
+    layer->autorelease();
+    scene->addChild(layer);
+    return scene;
+}
+
+// The running scene's screen layer of type T, if that is what runs.
+template <typename T>
+T* runningScreen() {
+    engine::Scene* s = engine::Director::instance().getRunningScene();
+    if (!s || s->getChildren().empty()) return nullptr;
+    return dynamic_cast<T*>(s->getChildren().front());
+}
