@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/application.h"
+
+// What the engine starts: plug-ins, the window and design area, the fish animations, the
+// level flags, the music and the title screen.
+class GameApplication : public engine::Application {
+public:
+    GameApplication();
+    ~GameApplication() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void initGLContextAttrs() override;
+};
+
+// The Android entry: called when the native library starts. Logs one line, then creates the
+// single GameApplication (replacing one made before).
+void nativeLibraryStarted();
+GameApplication* currentGameApplication();
+void destroyGameApplication();
