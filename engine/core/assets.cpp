@@ -70,7 +70,7 @@ bool Assets::loadManifest(const std::string& path) {
     }
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         if (auto entry = parseManifestLine(line)) {
@@ -112,13 +112,13 @@ Size Assets::pictureSize(const std::string& name) {
     if (!size) size = manifestSize(name);
     if (!size) {
         size = kFallbackSize;
-        if (true) {
+        if (warned_.insert(name).second) {
             log("missing picture \"%s\", drawn at %gx%g", name.c_str(),
                 static_cast<double>(kFallbackSize.width),
                 static_cast<double>(kFallbackSize.height));
         }
     }
-
+    cache_[name] = *size;
     return *size;
 }
 
