@@ -142,8 +142,9 @@ void ParticleSystem::emit() {
     // Deltas are per second over the particle's life; a zero life dies on the next update.
     const float perSecond = p.timeToLive > 0 ? 1 / p.timeToLive : 0;
 
-    p.start = {vary(config.sourcePosition.x, config.sourcePositionVariance.x),
-               vary(config.sourcePosition.y, config.sourcePositionVariance.y)};
+    // The file's source position is where the editor's canvas had the emitter; the game places
+    // the node itself, so particles are born at the node's origin.
+    p.start = {vary(0, config.sourcePositionVariance.x), vary(0, config.sourcePositionVariance.y)};
     p.pos = p.start;
 
     const float startColor[4] = {config.startColor.r, config.startColor.g, config.startColor.b,

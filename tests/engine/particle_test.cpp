@@ -1,0 +1,515 @@
+#include "engine/core/particle.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/particle_config.h"
+#include "engine/core/random.h"
+#include "engine/core/ref.h"
+#include "engine/core/trace.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string plist(const std::string& dictBody) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + dictBody +
+           "</dict></plist>\n";
+}
+
+std::string realKey(const std::string& key, double value) {
+    std::ostringstream out;
+    out << "<key>" << key << "</key><real>" << value << "</real>";
+    return out.str();
+}
+
+std::shared_ptr<const ParticleConfig> parseOrFail(const std::string& text) {
+    std::string error;
+    auto config = parseParticleConfig(text, &error);
+    EXPECT_NE(config, nullptr) << error;
+    return config;
+}
+
+// --- parsing -------------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* key;
+    const char* valueXml;
+    std::function<double(const ParticleConfig&)> field;
+    double expected;
+};
+
+// One row per key: catches a misspelt key name or a value stored in the wrong field.
+TEST(ParticleConfigParse, EachKeyLandsInItsField) {
+    using C = const ParticleConfig&;
+    const KeyCase cases[] = {
+        {"emitterType", "<real>1</real>", [](C c) { return int(c.emitterType); }, 1},
+        {"maxParticles", "<integer>250</integer>", [](C c) { return c.maxParticles; }, 250},
+        {"maxParticles", "<real>40</real>", [](C c) { return c.maxParticles; }, 40},
+        {"duration", "<real>2.5</real>", [](C c) { return c.duration; }, 2.5},
+        {"particleLifespan", "<real>1.5</real>", [](C c) { return c.lifespan; }, 1.5},
+        {"particleLifespanVariance", "<real>0.25</real>", [](C c) { return c.lifespanVariance; },
+         0.25},
+        {"angle", "<real>90</real>", [](C c) { return c.angle; }, 90},
+        {"angleVariance", "<real>10</real>", [](C c) { return c.angleVariance; }, 10},
+        {"speed", "<real>120</real>", [](C c) { return c.speed; }, 120},
+        {"speedVariance", "<real>15</real>", [](C c) { return c.speedVariance; }, 15},
+        {"gravityx", "<real>-3</real>", [](C c) { return c.gravity.x; }, -3},
+        {"gravityy", "<integer>-98</integer>", [](C c) { return c.gravity.y; }, -98},
+        {"radialAcceleration", "<real>4</real>", [](C c) { return c.radialAcceleration; }, 4},
+        {"radialAccelVariance", "<real>5</real>", [](C c) { return c.radialAccelerationVariance; },
+         5},
+        {"radialAccelerationVariance", "<real>6</real>",
+         [](C c) { return c.radialAccelerationVariance; }, 6},
+        {"tangentialAcceleration", "<real>7</real>", [](C c) { return c.tangentialAcceleration; },
+         7},
+        {"tangentialAccelVariance", "<real>8</real>",
+         [](C c) { return c.tangentialAccelerationVariance; }, 8},
+        {"startParticleSize", "<real>20</real>", [](C c) { return c.startSize; }, 20},
+        {"startParticleSizeVariance", "<real>2</real>", [](C c) { return c.startSizeVariance; }, 2},
+        {"finishParticleSize", "<real>5</real>", [](C c) { return c.finishSize; }, 5},
+        {"finishParticleSizeVariance", "<real>1</real>", [](C c) { return c.finishSizeVariance; },
+         1},
+        {"startColorRed", "<real>0.1</real>", [](C c) { return c.startColor.r; }, 0.1},
+        {"startColorGreen", "<real>0.2</real>", [](C c) { return c.startColor.g; }, 0.2},
+        {"startColorBlue", "<real>0.3</real>", [](C c) { return c.startColor.b; }, 0.3},
+        {"startColorAlpha", "<real>0.4</real>", [](C c) { return c.startColor.a; }, 0.4},
+        {"startColorVarianceRed", "<real>0.5</real>", [](C c) { return c.startColorVariance.r; },
+         0.5},
+        {"startColorVarianceAlpha", "<real>0.6</real>", [](C c) { return c.startColorVariance.a; },
+         0.6},
+        {"finishColorGreen", "<real>0.7</real>", [](C c) { return c.finishColor.g; }, 0.7},
+        {"finishColorAlpha", "<real>0.8</real>", [](C c) { return c.finishColor.a; }, 0.8},
+        {"finishColorVarianceBlue", "<real>0.9</real>", [](C c) { return c.finishColorVariance.b; },
+         0.9},
+        {"rotationStart", "<real>30</real>", [](C c) { return c.rotationStart; }, 30},
+        {"rotationStartVariance", "<real>3</real>", [](C c) { return c.rotationStartVariance; }, 3},
+        {"rotationEnd", "<real>-30</real>", [](C c) { return c.rotationEnd; }, -30},
+        {"rotationEndVariance", "<real>4</real>", [](C c) { return c.rotationEndVariance; }, 4},
+        {"sourcePositionx", "<real>11</real>", [](C c) { return c.sourcePosition.x; }, 11},
+        {"sourcePositiony", "<real>12</real>", [](C c) { return c.sourcePosition.y; }, 12},
+        {"sourcePositionVariancex", "<real>13</real>",
+         [](C c) { return c.sourcePositionVariance.x; }, 13},
+        {"sourcePositionVariancey", "<real>14</real>",
+         [](C c) { return c.sourcePositionVariance.y; }, 14},
+        {"maxRadius", "<real>100</real>", [](C c) { return c.maxRadius; }, 100},
+        {"maxRadiusVariance", "<real>10</real>", [](C c) { return c.maxRadiusVariance; }, 10},
+        {"minRadius", "<real>5</real>", [](C c) { return c.minRadius; }, 5},
+        {"minRadiusVariance", "<real>1</real>", [](C c) { return c.minRadiusVariance; }, 1},
+        {"rotatePerSecond", "<real>45</real>", [](C c) { return c.rotatePerSecond; }, 45},
+        {"rotatePerSecondVariance", "<real>9</real>", [](C c) { return c.rotatePerSecondVariance; },
+         9},
+        {"blendFuncSource", "<integer>770</integer>", [](C c) { return c.blendFuncSource; }, 770},
+        {"blendFuncDestination", "<integer>1</integer>", [](C c) { return c.blendFuncDestination; },
+         1},
+    };
+    for (const KeyCase& row : cases) {
+        SCOPED_TRACE(row.key);
+        auto config = parseOrFail(plist(std::string("<key>") + row.key + "</key>" + row.valueXml));
+        if (!config) continue;
+        EXPECT_FLOAT_EQ(row.field(*config), row.expected);
+    }
+}
+
+TEST(ParticleConfigParse, ReadsWholeFilesOfBothEmitterTypes) {
+    auto gravity = parseOrFail(
+        plist(realKey("emitterType", 0) + realKey("maxParticles", 300) +
+              realKey("particleLifespan", 2) + realKey("angle", 270) + realKey("gravityy", -50) +
+              "<key>configName</key><string>sparkle</string>"  // keys the engine ignores are fine
+              "<key>yCoordFlipped</key><integer>1</integer>"
+              "<key>textureFileName</key><string>fx/star dust.png</string>"));
+    ASSERT_NE(gravity, nullptr);
+    EXPECT_EQ(gravity->emitterType, ParticleConfig::EmitterType::Gravity);
+    EXPECT_EQ(gravity->maxParticles, 300);
+    EXPECT_FLOAT_EQ(gravity->emissionRate(), 150);
+    EXPECT_FLOAT_EQ(gravity->angle, 270);
+    EXPECT_EQ(gravity->gravity, Vec2(0, -50));
+    EXPECT_EQ(gravity->textureFileName, "fx/star dust.png");
+
+    auto radius = parseOrFail(plist(realKey("emitterType", 1) + realKey("maxParticles", 40) +
+                                    realKey("particleLifespan", 0.5) + realKey("maxRadius", 80) +
+                                    realKey("minRadius", 10) + realKey("rotatePerSecond", -90)));
+    ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(radius->emitterType, ParticleConfig::EmitterType::Radius);
+    EXPECT_FLOAT_EQ(radius->emissionRate(), 80);
+    EXPECT_FLOAT_EQ(radius->maxRadius, 80);
+    EXPECT_FLOAT_EQ(radius->minRadius, 10);
+    EXPECT_FLOAT_EQ(radius->rotatePerSecond, -90);
+}
+
+TEST(ParticleConfigParse, MissingKeysTakeDefaults) {
+    auto config = parseOrFail(plist(""));
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->emitterType, ParticleConfig::EmitterType::Gravity);
+    EXPECT_GT(config->maxParticles, 0);
+    EXPECT_EQ(config->duration, ParticleConfig::kForever);
+    EXPECT_GT(config->lifespan, 0);
+    EXPECT_GT(config->emissionRate(), 0);
+    EXPECT_EQ(config->finishSize, ParticleConfig::kKeepStartSize);
+    EXPECT_EQ(config->startColor, (ParticleColor{1, 1, 1, 1}));
+    EXPECT_EQ(config->blendFuncSource, ParticleConfig::kBlendOne);
+    EXPECT_EQ(config->blendFuncDestination, ParticleConfig::kBlendOneMinusSrcAlpha);
+    EXPECT_TRUE(config->textureFileName.empty());
+    EXPECT_TRUE(config->textureImageBytes.empty());
+}
+
+struct BadFileCase {
+    const char* label;
+    std::string text;
+    std::vector<std::string> messageParts;
+};
+
+TEST(ParticleConfigParse, ReportsWhatIsWrong) {
+    const BadFileCase cases[] = {
+        {"string for a number",
+         plist("<key>speed</key><string>fast</string>"),
+         {"\"speed\"", "<string>"}},
+        {"boolean for a number", plist("<key>angle</key><true/>"), {"\"angle\"", "<true/>"}},
+        {"number for a string",
+         plist("<key>textureFileName</key><real>3</real>"),
+         {"\"textureFileName\"", "<real>"}},
+        {"text that is no number",
+         plist("<key>duration</key><real>soon</real>"),
+         {"\"duration\"", "soon"}},
+        {"fraction for a count", plist(realKey("maxParticles", 2.5)), {"\"maxParticles\"", "2.5"}},
+        {"unknown emitter type", plist(realKey("emitterType", 7)), {"\"emitterType\"", "7"}},
+        {"negative count", plist(realKey("maxParticles", -1)), {"\"maxParticles\""}},
+        {"key without value",
+         plist(realKey("angle", 1) + "<key>speed</key>"),
+         {"\"speed\"", "no value"}},
+        {"truncated", plist(realKey("angle", 1)).substr(0, 60), {"XML"}},
+        {"empty text", "", {"XML"}},
+        {"array root", "<plist><array><real>1</real></array></plist>", {"<array>", "<dict>"}},
+        {"bad base64",
+         plist("<key>textureImageData</key><string>@@@@</string>"),
+         {"\"textureImageData\"", "base64"}},
+        {"base64 of no gzip",
+         plist("<key>textureImageData</key><string>aGVsbG8=</string>"),
+         {"\"textureImageData\"", "gzip"}},
+    };
+    for (const BadFileCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        std::string error;
+        EXPECT_EQ(parseParticleConfig(row.text, &error), nullptr);
+        for (const std::string& part : row.messageParts)
+            EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+}
+
+std::vector<uint8_t> gzip(const std::vector<uint8_t>& bytes) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                           Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::vector<uint8_t> out(deflateBound(&stream, bytes.size()) + 32);
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t group = uint32_t{bytes[i]} << 16;
+        if (i + 1 < bytes.size()) group |= uint32_t{bytes[i + 1]} << 8;
+        if (i + 2 < bytes.size()) group |= bytes[i + 2];
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[(group >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kAlphabet[group & 63] : '=';
+    }
+    return out;
+}
+
+// The PNG signature and an IHDR for a 3x5 picture, then bytes standing in for the pixels.
+std::vector<uint8_t> tinyPng() {
+    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0,
+                                  13,   'I', 'H', 'D', 'R',  0,    0,    0,    3, 0, 0,
+                                  0,    5,   8,   6,   0,    0,    0,    1,    2, 3, 4};
+    for (int i = 0; i < 200; ++i) bytes.push_back(static_cast<uint8_t>(i * 7));
+    return bytes;
+}
+
+TEST(ParticleConfigParse, DecodesEmbeddedPicture) {
+    const std::vector<uint8_t> png = tinyPng();
+    std::string encoded = base64(gzip(png));
+    // Editors wrap long base64 text; the line breaks are not part of the data.
+    for (size_t at = 40; at < encoded.size(); at += 41) encoded.insert(at, "\n");
+
+    auto config = parseOrFail(plist("<key>textureImageData</key><string>\n" + encoded +
+                                    "\n</string><key>textureFileName</key><string>spark.png"
+                                    "</string>"));
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->textureImageBytes, png);
+    EXPECT_EQ(config->textureWidth, 3);
+    EXPECT_EQ(config->textureHeight, 5);
+    EXPECT_EQ(config->textureFileName, "spark.png");
+}
+
+TEST(ParticleConfigParse, TruncatedEmbeddedPictureIsReported) {
+    std::vector<uint8_t> packed = gzip(tinyPng());
+    packed.resize(packed.size() / 2);
+    std::string error;
+    EXPECT_EQ(
+        parseParticleConfig(
+            plist("<key>textureImageData</key><string>" + base64(packed) + "</string>"), &error),
+        nullptr);
+    EXPECT_NE(error.find("textureImageData"), std::string::npos) << error;
+}
+
+// --- the node ------------------------------------------------------------------------------
+
+std::vector<std::string> logLines(const std::string& trace) {
+    std::vector<std::string> found;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" log ") != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+// An asset folder in a fresh temporary directory, the trace captured and a fixed seed.
+class ParticleSystemTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::path(testing::TempDir()) /
+                ("gw_particles_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        Assets::instance().reset();
+        Assets::instance().addSearchPath(root_.string());
+        trace::setSink(&trace_);
+        seedRandom(1234);
+    }
+    void TearDown() override {
+        systems_.clear();
+        FramePool::instance().drain();
+        trace::setSink(nullptr);
+        Assets::instance().reset();
+        fs::remove_all(root_);
+    }
+
+    ParticleSystem* make(const std::string& name, const std::string& dictBody) {
+        std::ofstream(root_ / name, std::ios::binary) << plist(dictBody);
+        return keep(ParticleSystem::create(name));
+    }
+    ParticleSystem* keep(ParticleSystem* system) {
+        systems_.emplace_back(system);
+        return system;
+    }
+    // Runs `seconds` of 60 Hz frames; returns the most particles alive at any frame's end.
+    static int run(ParticleSystem* system, float seconds) {
+        int most = system->liveParticles();
+        for (int frame = 0; frame < std::lround(seconds * 60); ++frame) {
+            system->update(1.0f / 60);
+            most = std::max(most, system->liveParticles());
+        }
+        return most;
+    }
+
+    fs::path root_;
+    std::ostringstream trace_;
+    std::vector<Retained<ParticleSystem>> systems_;
+};
+
+struct RateCase {
+    const char* label;
+    std::string dict;
+    int expectedAfterOneSecond;
+    int tolerance;
+    int maxParticles;
+};
+
+TEST_F(ParticleSystemTest, EmitsAtItsRateAndNeverAboveTheCap) {
+    const RateCase cases[] = {
+        // rate 50/s, lives 2 s: nothing dies in the first second
+        {"gravity", realKey("maxParticles", 100) + realKey("particleLifespan", 2), 50, 2, 100},
+        {"radius",
+         realKey("emitterType", 1) + realKey("maxParticles", 30) + realKey("particleLifespan", 3) +
+             realKey("maxRadius", 50),
+         10, 1, 30},
+        // rate 10/s, lives 0.1..1.9 s: a few die early, and later only the cap keeps the
+        // count from going above 10
+        {"cap binds",
+         realKey("maxParticles", 10) + realKey("particleLifespan", 1) +
+             realKey("particleLifespanVariance", 0.9),
+         8, 3, 10},
+    };
+    for (const RateCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        ParticleSystem* system = make(std::string(row.label) + ".plist", row.dict);
+        ASSERT_FALSE(system->isEmpty());
+        system->resetSystem();
+        int most = run(system, 1);
+        EXPECT_NEAR(system->liveParticles(), row.expectedAfterOneSecond, row.tolerance);
+        most = std::max(most, run(system, 4));
+        EXPECT_LE(most, row.maxParticles);
+    }
+}
+
+TEST_F(ParticleSystemTest, StoppedOrFinishedSystemsDieOutAfterTheLifespan) {
+    const std::string base = realKey("maxParticles", 60) + realKey("particleLifespan", 0.5) +
+                             realKey("particleLifespanVariance", 0.2);
+    struct Case {
+        const char* label;
+        std::string dict;
+        bool stopByHand;
+    } cases[] = {
+        {"stopSystem", base, true},
+        {"duration over", base + realKey("duration", 0.9), false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.label);
+        ParticleSystem* system = make(std::string(row.label) + ".plist", row.dict);
+        EXPECT_TRUE(system->isActive());  // new systems start emitting
+        run(system, 1);
+        if (row.stopByHand) system->stopSystem();
+        EXPECT_FALSE(system->isActive());
+        EXPECT_GT(system->liveParticles(), 0);
+
+        int before = system->liveParticles();
+        EXPECT_LE(run(system, 0.25f), before);  // no new births
+        run(system, 0.5f);                      // past the longest life (0.7 s)
+        EXPECT_EQ(system->liveParticles(), 0);
+
+        system->resetSystem();
+        EXPECT_TRUE(system->isActive());
+        run(system, 0.25f);
+        EXPECT_GT(system->liveParticles(), 0);
+    }
+}
+
+TEST_F(ParticleSystemTest, ResetClearsLiveParticlesAndCountsRestarts) {
+    ParticleSystem* system = make("fx.plist", realKey("maxParticles", 50));
+    run(system, 0.5f);
+    ASSERT_GT(system->liveParticles(), 0);
+    system->resetSystem();
+    EXPECT_EQ(system->liveParticles(), 0);
+    EXPECT_EQ(system->restarts(), 1);
+}
+
+// The newest particle of a system that makes one per second, followed for `seconds`.
+ParticleSystem::Particle followFirstParticle(ParticleSystem* system, float seconds) {
+    while (system->liveParticles() == 0) system->update(1.0f / 60);
+    for (int frame = 0; frame < std::lround(seconds * 60); ++frame) system->update(1.0f / 60);
+    EXPECT_EQ(system->liveParticles(), 1);
+    return system->particles().front();
+}
+
+TEST_F(ParticleSystemTest, GravityParticleMovesAndChangesOverItsLife) {
+    ParticleSystem* system =
+        make("gravity.plist",
+             realKey("maxParticles", 1) + realKey("particleLifespan", 1) + realKey("angle", 90) +
+                 realKey("speed", 100) + realKey("gravityx", 40) + realKey("sourcePositionx", 5) +
+                 realKey("startParticleSize", 10) + realKey("finishParticleSize", 30) +
+                 realKey("startColorAlpha", 1) + realKey("finishColorAlpha", 0) +
+                 realKey("rotationEnd", 180));
+    ParticleSystem::Particle p = followFirstParticle(system, 0.5f);
+    // Born at the node's origin whatever the file's source position: x = g t^2 / 2
+    // (stepwise integration runs a little ahead), y = v t
+    EXPECT_NEAR(p.pos.x, 40 * 0.25 / 2, 0.5);
+    EXPECT_NEAR(p.pos.y, 50, 0.01);
+    EXPECT_NEAR(p.size, 20, 0.01);
+    EXPECT_NEAR(p.color[3], 0.5, 0.01);
+    EXPECT_NEAR(p.rotation, 90, 0.01);
+}
+
+TEST_F(ParticleSystemTest, RadialAccelerationPushesAwayFromTheEmissionPoint) {
+    ParticleSystem* system =
+        make("radial.plist", realKey("maxParticles", 1) + realKey("particleLifespan", 1) +
+                                 realKey("speed", 10) + realKey("radialAcceleration", 100) +
+                                 realKey("tangentialAcceleration", 50));
+    ParticleSystem::Particle p = followFirstParticle(system, 0.5f);
+    EXPECT_GT(p.pos.x, 10);  // speed alone would reach 5
+    EXPECT_GT(p.pos.y, 1);   // tangential acceleration turns it anticlockwise
+}
+
+TEST_F(ParticleSystemTest, RadiusParticleCirclesInwards) {
+    ParticleSystem* system =
+        make("radius.plist", realKey("emitterType", 1) + realKey("maxParticles", 1) +
+                                 realKey("particleLifespan", 1) + realKey("maxRadius", 100) +
+                                 realKey("minRadius", 20) + realKey("rotatePerSecond", 180) +
+                                 realKey("sourcePositiony", 7));
+    ParticleSystem::Particle p = followFirstParticle(system, 0.5f);
+    Vec2 offset = p.pos;  // circles the node's origin, not the file's source position
+    EXPECT_NEAR(std::hypot(offset.x, offset.y), 60, 0.1);
+    EXPECT_NEAR(offset.x, 0, 0.1);  // a quarter turn from angle 0
+    EXPECT_NEAR(offset.y, 60, 0.1);
+}
+
+TEST_F(ParticleSystemTest, SameSeedGivesSameParticles) {
+    const std::string dict = realKey("maxParticles", 20) + realKey("angleVariance", 180) +
+                             realKey("speed", 50) + realKey("speedVariance", 20) +
+                             realKey("startParticleSizeVariance", 5);
+    std::vector<Vec2> positions[2];
+    for (auto& seen : positions) {
+        seedRandom(99);
+        ParticleSystem* system = make("seeded.plist", dict);
+        run(system, 0.5f);
+        for (const auto& p : system->particles()) seen.push_back(p.pos);
+    }
+    EXPECT_FALSE(positions[0].empty());
+    EXPECT_EQ(positions[0], positions[1]);
+}
+
+struct EmptyCase {
+    const char* label;
+    const char* fileName;
+    const char* contents;  // nullptr: the file does not exist
+    const char* reason;
+};
+
+TEST_F(ParticleSystemTest, MissingOrBrokenFileGivesEmptySystemAndOneLogLine) {
+    const EmptyCase cases[] = {
+        {"missing", "nowhere.plist", nullptr, "not found"},
+        {"broken", "broken.plist", "<plist><dict><key>angle</key><real>1", "XML"},
+    };
+    for (const EmptyCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        trace_.str("");
+        if (row.contents) std::ofstream(root_ / row.fileName) << row.contents;
+        ParticleSystem* system = keep(ParticleSystem::create(row.fileName));
+        EXPECT_TRUE(system->isEmpty());
+        EXPECT_EQ(system->file(), row.fileName);
+        EXPECT_EQ(system->picture(), "");
+
+        system->resetSystem();
+        EXPECT_EQ(system->restarts(), 1);
+        EXPECT_EQ(run(system, 1), 0);
+        system->stopSystem();
+
+        auto lines = logLines(trace_.str());
+        ASSERT_EQ(lines.size(), 1u) << trace_.str();
+        EXPECT_NE(lines[0].find(row.fileName), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(row.reason), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(ParticleSystemTest, PictureIsTheTextureFile) {
+    ParticleSystem* system =
+        make("tex.plist", "<key>textureFileName</key><string>star.png</string>");
+    EXPECT_EQ(system->picture(), "star.png");
+}
+
+}  // namespace
+}  // namespace engine
