@@ -70,7 +70,7 @@ bool Assets::loadManifest(const std::string& path) {
     }
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         if (auto entry = parseManifestLine(line)) {
