@@ -28,8 +28,9 @@ std::unique_ptr<GLView> GLView::createWithName(const std::string& name) {
 }
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed: nodes held by globals may still be released during static destruction.
+    static Director* director = new Director();
+    return *director;
 }
 
 Director::Director() = default;
