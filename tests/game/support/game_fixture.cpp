@@ -13,7 +13,7 @@
 namespace {
 // The app's start-up without the title screen: the engine's services only.
 class BareApplication : public engine::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override {
         auto& d = engine::Director::instance();
         d.setOpenGLView(engine::GLView::createWithName("Glimmerwick"));
@@ -70,11 +70,14 @@ void GameTest::startApp() {
 }
 
 void GameTest::showScene(engine::Scene* scene) {
+    // A second host in one test drains the frame pool that still owns the new scene.
+    scene->retain();
     makeHost();
     app_ = std::make_unique<BareApplication>();
     ASSERT_TRUE(host_->start(*app_));
     engine::trace::setSink(&traceText_);
     engine::Director::instance().runWithScene(scene);
+    scene->release();
     host_->frame();
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/action.h"
+
+// Actions the screens share.
+
+// A button press: down to 0.9 times the scale-rule factors over 0.2 s, back over 0.2 s, then
+// `then` (when given).
+engine::ActionPtr pressFeedback(std::function<void()> then = {});
+
+// Hops in place: `jumps` arcs of `height` over `seconds`, moving only the node's y. Unlike a
+// jump by (0, 0), it leaves x to whatever else moves the node, so a button may still be
+// sliding in while its first hop starts.
+engine::ActionPtr bounceInPlace(double seconds, float height, int jumps);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/node.h"
+#include "game/scenes/rooms/Bedroom_Clean.h"
+#include "game/scenes/rooms/room_frame.h"
+#include "tests/game/support/game_fixture.h"
+
+class Hand_Indication;
+class setting_panel;
+
+// One of the three rooms, with what a test needs to know about it from outside.
+struct RoomCase {
+    const char* scene;
+    engine::Scene* (*create)();
+    int level;
+    Hand_Indication** hints;
+    int hintCount;
+    setting_panel** panel;
+    bool hasToys;
+};
+extern const RoomCase kBathroom;
+extern const RoomCase kBedroom;
+extern const RoomCase kKitchen;
+extern const std::vector<RoomCase> kAllRooms;
+std::string roomCaseName(const RoomCase& c);
+void PrintTo(const RoomCase& c, std::ostream* os);
+
+// A room opened the way the level map opens it, played with one finger through the host.
+class RoomTest : public GameTest {
+  protected:
+    // Builds the room while the engine runs, makes it the running scene and lets its first
+    // second (input off) pass.
+    void openRoom(const RoomCase& c);
+    Room_Clean& room() const;
+    Bedroom_Clean& bedroom() const;
+    Hand_Indication& hintAt(int i) const;
+    setting_panel& panel() const;
+
+    // A point of the sprite's box that no other pickable thing covers.
+    engine::Vec2 pointOn(const engine::Sprite* s) const;
+    engine::Vec2 binCentre() const;
+
+    // --- the finger ---
+    void press(engine::Vec2 p);
+    void slide(engine::Vec2 p);  // one move, then one frame
+    void lift();                 // where the finger is
+    void settle();               // past the input gap after a release
+
+    // Drags waste object i so that it ends centred at `at`, then lets go.
+    void dropWasteAt(int i, engine::Vec2 at);
+    void binWaste(int i);
+    // Bins every waste object still lying about but the last `leave` of them.
+    void binAllWaste(int leave = 0);
+    void placeToy(int i);
+    void placeAllToys(int leave = 0);
+    // Everything the tools wait for, then the tray's arrival.
+    void bringTrayIn();
+    void waitForTray();
+
+    // Finger down on the tool's button; it stays down.
+    void pickTool(int tool);
+    // `moves` moves with the tool's working end centred on `target`.
+    void rubAt(int tool, engine::Vec2 target, int moves);
+    void rubItem(int tool, int item, int moves) { rubAt(tool, itemAt(tool, item), moves); }
+    // Rubs every item of the tool in one drag; the stage ends on the last one.
+    void cleanAllWith(int tool);
+    // Picks the tool, cleans all its items, lifts and waits for the tray.
+    void finishStage(int tool);
+    engine::Vec2 itemAt(int tool, int item) const;
+    // The box of the tool's working end when it is centred on `centre`.
+    engine::Rect workingBoxAt(int tool, engine::Vec2 centre) const;
+
+    // Runs frames until `done` holds or `timeout` seconds pass.
+    bool waitUntil(const std::function<bool()>& done, double timeout);
+    // The running scene is `name` and input reaches it.
+    bool takesTouches(const char* name) const;
+
+    int praises() const;
+    int sparkles() const;  // small sparkle systems made on hint 0
+    bool trayIsHome() const;
+    bool panelShown() const;
+
+    engine::Vec2 finger{};
+    const RoomCase* current = nullptr;
+};
