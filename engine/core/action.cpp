@@ -379,6 +379,8 @@ ActionPtr repeatForever(ActionPtr inner) {
     return std::make_unique<Repeat>(std::move(inner), UINT64_MAX);
 }
 ActionPtr eased(Ease ease, ActionPtr inner) {
+    // Only interval actions have a curve to ease; anything else runs as it is.
+    if (!dynamic_cast<IntervalAction*>(inner.get())) return inner;
     return std::make_unique<EaseAction>(ease, std::move(inner));
 }
 ActionPtr animate(std::vector<std::string> pictures, double delayPerFrame) {

@@ -76,18 +76,21 @@ void Director::setRunning(Scene* scene) {
     scene->onEnter();
 }
 
-void Director::startPending() {
-    if (!pending_) return;
+bool Director::startPending() {
+    if (!pending_) return false;
     Scene* next = pending_;
     pending_ = nullptr;
-    if (transition_.active) finishTransition();  // the newest request wins
+    // The newest request wins. Input stays off when another transition follows at once, so
+    // no touch gets in between the two.
+    if (transition_.active) finishTransition(pendingKind_ == TransitionKind::None);
     Scene* old = running_;
     running_ = nullptr;
     if (old) {
         old->onExit();
         old->cleanup();
     }
-    if (old && pendingKind_ != TransitionKind::None) {
+    const bool transition = old && pendingKind_ != TransitionKind::None;
+    if (transition) {
         // The old scene stays on screen (frozen) for the first part of the transition.
         transition_ = {true, pendingKind_, pendingSeconds_, 0, old};
         dispatcher_.setEnabled(false);
@@ -95,13 +98,14 @@ void Director::startPending() {
         old->release();
     }
     setRunning(next);
+    return transition;
 }
 
-void Director::finishTransition() {
+void Director::finishTransition(bool restoreInput) {
     if (!transition_.active) return;
     if (transition_.outgoing) transition_.outgoing->release();
     transition_ = {};
-    dispatcher_.setEnabled(true);
+    if (restoreInput) dispatcher_.setEnabled(true);
 }
 
 void Director::mainLoop(double dt) {
@@ -109,8 +113,7 @@ void Director::mainLoop(double dt) {
     ++frames_;
     time_ += dt;
     if (animating_) {
-        bool transitionWasRunning = transition_.active;
-        startPending();
+        const bool transitionStarted = startPending();
         if (running_) {
             std::vector<Node*> nodes;
             running_->visitInDrawOrder([&nodes](Node* n) {
@@ -127,7 +130,7 @@ void Director::mainLoop(double dt) {
             for (Node* n : nodes) n->release();
         }
         // A transition counts from the frame after the one it started in.
-        if (transition_.active && transitionWasRunning) {
+        if (transition_.active && !transitionStarted) {
             transition_.elapsed += dt;
             if (transition_.elapsed + kTimeEpsilon >= transition_.seconds) finishTransition();
         }

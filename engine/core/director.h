@@ -87,8 +87,9 @@ public:
 private:
     Director();
     ~Director();
-    void startPending();
-    void finishTransition();
+    // Returns whether a transition started.
+    bool startPending();
+    void finishTransition(bool restoreInput = true);
     void setRunning(Scene* scene);
 
     std::unique_ptr<GLView> view_;

@@ -52,7 +52,10 @@ MenuItemImage* Menu::itemAt(Vec2 world) const {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        Vec2 local = item->convertToNodeSpace(world);
+        // An item scaled to nothing covers no point (its transform has no inverse).
+        const Affine m = item->nodeToWorldTransform();
+        if (m.a * m.d - m.b * m.c == 0) continue;
+        Vec2 local = m.inverse().apply(world);
         Size s = item->getContentSize();
         if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;
     }
@@ -65,20 +68,25 @@ void Menu::onEnter() {
     listening_ = true;
     auto listener = std::make_shared<TouchListener>();
     listener->swallowTouches = true;
-    listener->onTouchBegan = [this](Touch* t, Event*) {
-        if (!takesTouches()) return false;
-        MenuItemImage* item = itemAt(t->getLocation());
-        if (!item) return false;
-        held_ = item;
-        held_->retain();
-        held_->setPressed(true);
-        return true;
-    };
     auto let_go = [this]() {
         MenuItemImage* item = held_;
         held_ = nullptr;
         if (item) item->setPressed(false);
         return item;
+    };
+    listener->onTouchBegan = [this, let_go](Touch* t, Event*) {
+        // One finger at a time: another finger passes by while an item is held. A new touch
+        // with the held one's id means that touch's end was lost (input was off): let go.
+        if (held_ && t->getId() != heldTouch_) return false;
+        if (MenuItemImage* stale = let_go()) stale->release();
+        if (!takesTouches()) return false;
+        MenuItemImage* item = itemAt(t->getLocation());
+        if (!item) return false;
+        held_ = item;
+        heldTouch_ = t->getId();
+        held_->retain();
+        held_->setPressed(true);
+        return true;
     };
     listener->onTouchMoved = [this](Touch* t, Event*) {
         if (!held_) return;

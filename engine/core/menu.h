@@ -51,6 +51,7 @@ private:
     bool enabled_ = true;
     bool listening_ = false;
     MenuItemImage* held_ = nullptr;
+    int heldTouch_ = -1;
 };
 
 }  // namespace engine

@@ -146,6 +146,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::onEnter() {
     running_ = true;
+    enteredFrame_ = currentFrameOrNone();
     std::vector<Node*> kids = children_;
     for (Node* child : kids) {
         if (child->parent_ == this && !child->running_) child->onEnter();
@@ -177,11 +178,12 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
     actions_.push_back(r);
     if (running_) {
         // Starting captures the start values now; zero-length first steps take effect at once.
+        // An action over at once stays listed until the next tick, so the pointer handed back
+        // is still good for the caller.
         r->started = true;
         r->skipFrame = currentFrameOrNone();
         raw->start(this);
         raw->step(0);
-        if (raw->isDone()) std::erase(actions_, r);
     }
     return raw;
 }
@@ -194,7 +196,7 @@ void Node::stopAllActions() {
 
 void Node::stopActionByTag(int tag) {
     for (auto it = actions_.begin(); it != actions_.end(); ++it) {
-        if ((*it)->action->getTag() == tag) {
+        if ((*it)->action->getTag() == tag && !(*it)->action->isDone()) {
             (*it)->action->cancel();
             actions_.erase(it);
             return;
@@ -257,9 +259,10 @@ void Node::tick(float dt) {
         for (auto& t : timers) {
             if (t->cancelled || !running_ || paused_) continue;
             if (!t->started) {
-                // Entered the running scene this frame: count from now.
+                // Counting starts when the node entered the running scene: the frame it
+                // entered in adds nothing, a later frame (its tick missed) adds its full step.
                 t->started = true;
-                continue;
+                if (enteredFrame_ == frame) continue;
             }
             if (t->skipFrame == frame) continue;
             if (t->every) {
@@ -279,9 +282,10 @@ void Node::tick(float dt) {
         for (auto& r : running) {
             if (r->action->isCancelled() || !running_ || paused_) continue;
             if (!r->started) {
+                // As for timers: a node that entered in an earlier frame has run for this step.
                 r->started = true;
                 r->action->start(this);
-                r->action->step(0);
+                r->action->step(enteredFrame_ == frame ? 0 : dt);
             } else if (r->skipFrame != frame) {
                 r->action->step(dt);
             }

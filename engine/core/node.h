@@ -171,6 +171,7 @@ private:
     mutable bool childrenDirty_ = false;
     bool running_ = false;
     bool paused_ = false;
+    uint64_t enteredFrame_ = UINT64_MAX;  // frame of the last onEnter (none: between frames)
     int drawOrder_ = 0;
     std::vector<std::shared_ptr<Running>> actions_;
     std::vector<std::shared_ptr<Timer>> timers_;

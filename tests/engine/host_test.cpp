@@ -1,0 +1,350 @@
+#include "engine/headless/host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/director.h"
+#include "engine/core/menu.h"
+#include "engine/core/platform.h"
+#include "engine/core/random.h"
+#include "engine/core/trace.h"
+#include "tests/engine/support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing_support::EngineTest;
+using Lines = std::vector<std::string>;
+
+class HostTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        startScene();
+    }
+    // Runs a script the way the runner does; keeps what it printed on standard error.
+    int run(const std::string& script, const std::string& name = "play.txt") {
+        std::istringstream in(script);
+        testing::internal::CaptureStderr();
+        int status = host.runScript(in, name, false);
+        errors = testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    Host host{HostOptions{}};
+    std::string errors;
+};
+
+struct ErrorCase {
+    const char* script;
+    const char* where;    // NAME:LINE:
+    const char* mention;  // part of the message that names the fault
+};
+
+TEST_F(HostTest, BadScriptLineStopsWithItsNameLineAndStatusTwo) {
+    const ErrorCase cases[] = {
+        {"wait 0.1\n# a comment\n\njump 3 4\n", "play.txt:4: ", "unknown command 'jump'"},
+        {"tap 10 abc\n", "play.txt:1: ", "'abc' is not a number"},
+        {"tap 0x10 5\n", "play.txt:1: ", "'0x10'"},
+        {"tap nan 5\n", "play.txt:1: ", "'nan'"},
+        {"tap 1e99 5\n", "play.txt:1: ", "'1e99'"},
+        {"wait 0\ntap 10\n", "play.txt:2: ", "'tap' takes X Y"},
+        {"wait\n", "play.txt:1: ", "'wait' takes SECONDS"},
+        {"wait 1 2\n", "play.txt:1: ", "'wait' takes SECONDS"},
+        {"wait -1\n", "play.txt:1: ", "'wait'"},
+        {"drag 0 0 10 10 0\n", "play.txt:1: ", "'drag'"},
+        {"drag 0 0 10\n", "play.txt:1: ", "'drag' takes"},
+        {"back now\n", "play.txt:1: ", "'back' takes no arguments"},
+        {"ad-available banner maybe\n", "play.txt:1: ", "'maybe'"},
+        {"ad-available banner\n", "play.txt:1: ", "'ad-available' takes"},
+        {"ad-height 2.5\n", "play.txt:1: ", "'ad-height'"},
+        {"dump all\n", "play.txt:1: ", "'dump' takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        clearTrace();
+        EXPECT_EQ(run(std::string(c.script) + "echo not reached\n"), 2);
+        EXPECT_TRUE(errors.starts_with(c.where)) << errors;
+        EXPECT_NE(errors.find(c.mention), std::string::npos) << errors;
+        EXPECT_EQ(errors.back(), '\n');
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_TRUE(traced("echo").empty());
+    }
+}
+
+TEST_F(HostTest, CommentsAndBlankLinesAreSkipped) {
+    const uint64_t before = director().frames();
+    EXPECT_EQ(run("# start\n\n   \n\twait 0.5   # half a second\necho  hello   world  # note\n"
+                  "  echo\n#wait 10\n",
+                  "comments.txt"),
+              0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(director().frames() - before, 30u);
+    EXPECT_EQ(traced("echo"), (Lines{"echo hello   world", "echo"}));
+
+    // Lines written on another system end in CR LF.
+    clearTrace();
+    EXPECT_EQ(run("echo dos\r\nwait 0.5\r\n\r\ntap 1 2\r\n"), 0) << errors;
+    EXPECT_EQ(traced("echo"), Lines{"echo dos"});
+}
+
+struct WaitCase {
+    const char* seconds;
+    uint64_t frames;
+};
+
+TEST_F(HostTest, WaitRoundsToWholeFrames) {
+    const WaitCase cases[] = {{"0", 0},     {"0.008", 0}, {"0.009", 1}, {"0.0166667", 1},
+                              {"0.025", 2}, {"0.04", 2},  {"0.5", 30},  {"0.991", 59},
+                              {"1", 60},    {"2.5", 150}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const uint64_t before = director().frames();
+        ASSERT_EQ(run(std::string("wait ") + c.seconds + "\n"), 0) << errors;
+        EXPECT_EQ(director().frames() - before, c.frames);
+    }
+}
+
+TEST_F(HostTest, EchoPrintsTheSimulatedTimeWithThreeDecimals) {
+    director().reset();
+    clearTrace();
+    ASSERT_EQ(run("echo at start\nwait 1\necho ready\nwait 0.25\necho set, go!\nwait 100\n"
+                  "echo later\n"),
+              0);
+    Lines echoes;
+    for (const auto& line : traceLines())
+        if (line.find(" echo ") != std::string::npos) echoes.push_back(line);
+    EXPECT_EQ(echoes, (Lines{"0.000 echo at start", "1.000 echo ready", "1.250 echo set, go!",
+                             "101.250 echo later"}));
+}
+
+// scene
+//   layer (anchor at its top, squeezed to half height)
+//     shadow: hidden, half transparent, drawn before the layer
+//     hero: doubled, turned a quarter, tagged
+//   menu
+//     item
+class DumpTest : public HostTest {
+  protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        Layer* layer = Layer::create();
+        layer->setAnchorPoint({0.5f, 1});
+        layer->setScaleY(0.5f);
+        scene()->addChild(layer);
+        Sprite* shadow = sprite("shadow", {30, 10});
+        shadow->setPosition(50, 60);
+        shadow->setOpacity(128);
+        shadow->setVisible(false);
+        layer->addChild(shadow, -1);
+        Sprite* hero = sprite("hero", {40, 20});
+        hero->setPosition(100, 50);
+        hero->setScale(2);
+        hero->setRotation(90);
+        layer->addChild(hero, 3, 7);
+        Assets::instance().setManifestSize("button", {100, 50});
+        MenuItemImage* item = MenuItemImage::create("button", "", nullptr);
+        item->setPosition(300, 200);
+        scene()->addChild(Menu::create(item), 1);
+    }
+};
+
+const Lines kDump = {
+    "0.017 node 0 scene \"\" x=0.0 y=0.0 sx=1.0 sy=1.0 rot=0.0 op=255 vis=1 z=0 tag=-1 bx=0.0 "
+    "by=0.0 bw=1024.0 bh=768.0",
+    "0.017 node 2 sprite \"shadow\" x=50.0 y=60.0 sx=1.0 sy=1.0 rot=0.0 op=128 vis=0 z=-1 "
+    "tag=-1 bx=35.0 by=55.0 bw=30.0 bh=10.0",
+    "0.017 node 1 layer \"\" x=0.0 y=0.0 sx=1.0 sy=0.5 rot=0.0 op=255 vis=1 z=0 tag=-1 bx=0.0 "
+    "by=384.0 bw=1024.0 bh=384.0",
+    "0.017 node 2 sprite \"hero\" x=100.0 y=50.0 sx=2.0 sy=2.0 rot=90.0 op=255 vis=1 z=3 tag=7 "
+    "bx=80.0 by=10.0 bw=40.0 bh=80.0",
+    "0.017 node 1 menu \"\" x=0.0 y=0.0 sx=1.0 sy=1.0 rot=0.0 op=255 vis=1 z=1 tag=-1 bx=0.0 "
+    "by=0.0 bw=0.0 bh=0.0",
+    "0.017 node 2 item \"button\" x=300.0 y=200.0 sx=1.0 sy=1.0 rot=0.0 op=255 vis=1 z=0 tag=-1 "
+    "bx=250.0 by=175.0 bw=100.0 bh=50.0",
+    "0.017 dump-end",
+};
+
+TEST_F(DumpTest, DumpListsTheSceneInDrawingOrderThenEnds) {
+    clearTrace();
+    ASSERT_EQ(run("dump\n"), 0) << errors;
+    EXPECT_EQ(traceLines(), kDump);
+}
+
+// With the trace off, dump and echo still answer, on standard output, and the trace stays off.
+TEST_F(DumpTest, DumpAndEchoAnswerOnStandardOutputWhenTheTraceIsOff) {
+    trace::setSink(nullptr);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run("echo here\ndump\n"), 0) << errors;
+    std::istringstream out(testing::internal::GetCapturedStdout());
+    Lines lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    Lines expected{"0.017 echo here"};
+    expected.insert(expected.end(), kDump.begin(), kDump.end());
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(trace::enabled());
+}
+
+// A key handler for the back command.
+class BackLayer : public Layer {
+  public:
+    static BackLayer* create(int& backs) {
+        auto* l = new BackLayer(backs);
+        l->setKeyboardEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    void onKeyReleased(KeyCode key) override {
+        if (key == KeyCode::Back) ++backs_;
+    }
+
+  private:
+    explicit BackLayer(int& backs) : backs_(backs) {}
+    int& backs_;
+};
+
+TEST_F(HostTest, ScriptPlaysTouchesAndKeysUntilQuit) {
+    int presses = 0, backs = 0;
+    Assets::instance().setManifestSize("button", {100, 50});
+    MenuItemImage* item = MenuItemImage::create("button", "", [&](MenuItemImage*) { ++presses; });
+    item->setPosition(300, 200);
+    scene()->addChild(Menu::create(item));
+    scene()->addChild(BackLayer::create(backs));
+    ASSERT_EQ(run("tap 300 200\n"
+                  "down 300 200\nmove 500 500\nup 500 500\n"
+                  "drag 300 200 310 205 4\n"
+                  "drag 300 200 600 600\n"
+                  "back\n"
+                  "quit\n"
+                  "tap 300 200\nback\nnonsense\n"),
+              0)
+        << errors;
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(host.quitRequested());
+}
+
+class Banners : public AdListener {
+  public:
+    void onBannerReceived(const std::string& name) override { received.push_back(name); }
+    Lines received;
+};
+
+TEST_F(HostTest, AdCommandsSetWhatThePluginReports) {
+    Banners banners;
+    AdPlugin::instance().setListener(&banners, "test");
+    ASSERT_EQ(run("ad-available rewarded yes\nad-available banner no\nad-height 90\n"
+                  "ad-banner top\n"),
+              0)
+        << errors;
+    EXPECT_TRUE(AdPlugin::instance().isAvailable("rewarded"));
+    EXPECT_FALSE(AdPlugin::instance().isAvailable("banner"));
+    EXPECT_EQ(AdPlugin::instance().bannerHeight("banner"), 90);
+    EXPECT_EQ(banners.received, Lines{"top"});
+    AdPlugin::instance().reset();
+}
+
+std::optional<HostOptions> parse(std::vector<std::string> args, std::string& error,
+                                 const std::vector<std::string>& gameFlags = {}) {
+    args.insert(args.begin(), "glimmerwick");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseHostOptions(static_cast<int>(argv.size()), argv.data(), error, gameFlags);
+}
+
+struct OptionErrorCase {
+    std::vector<std::string> args;
+    const char* mention;
+};
+
+TEST(HostOptionsTest, BadOptionsAreRefusedWithAMessage) {
+    const OptionErrorCase cases[] = {
+        {{"--script"}, "--script needs a value"},
+        {{"--headless", "--seed"}, "--seed needs a value"},
+        {{"--seed", "-1"}, "'-1'"},
+        {{"--seed", "4294967296"}, "'4294967296'"},
+        {{"--seed", "12a"}, "'12a'"},
+        {{"--seed", ""}, "--seed"},
+        {{"--frame-size", "1024"}, "'1024'"},
+        {{"--frame-size", "0x768"}, "'0x768'"},
+        {{"--frame-size", "1024x0"}, "'1024x0'"},
+        {{"--frame-size", "x768"}, "'x768'"},
+        {{"--frame-size", "1024x768x2"}, "'1024x768x2'"},
+        {{"--frame-size", "20000x768"}, "'20000x768'"},
+        {{"--frame-size", "1024X768"}, "'1024X768'"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--autoplay"}, "unknown option '--autoplay'"},
+        {{"headless"}, "unknown option 'headless'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::string error;
+        EXPECT_FALSE(parse(c.args, error).has_value());
+        EXPECT_NE(error.find(c.mention), std::string::npos) << error;
+    }
+}
+
+TEST(HostOptionsTest, GoodOptionsFillTheirFields) {
+    std::string error;
+    auto o = parse({"--headless", "--trace", "--script", "-", "--store", "s.json", "--writable",
+                    "/tmp/w", "--assets", "a", "--assets", "b c", "--seed", "4294967295",
+                    "--frame-size", "800x600", "--autoplay"},
+                   error, {"--autoplay"});
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_TRUE(o->trace);
+    EXPECT_EQ(o->script, "-");
+    EXPECT_EQ(o->store, "s.json");
+    EXPECT_EQ(o->writable, "/tmp/w");
+    EXPECT_EQ(o->assets, (std::vector<std::string>{"a", "b c"}));
+    EXPECT_EQ(o->seed, 4294967295u);
+    EXPECT_EQ(o->frameSize, (Size{800, 600}));
+    EXPECT_TRUE(o->hasFlag("--autoplay"));
+
+    auto defaults = parse({}, error);
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_FALSE(defaults->headless);
+    EXPECT_FALSE(defaults->seed.has_value());
+    EXPECT_EQ(defaults->frameSize, (Size{1024, 768}));
+}
+
+// The app sets up its view the way the game does, from the platform's frame size.
+class ViewApp : public Application {
+  public:
+    bool applicationDidFinishLaunching() override {
+        Director::instance().setOpenGLView(GLView::createWithName("test"));
+        return true;
+    }
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override { ++foregrounds; }
+    int backgrounds = 0, foregrounds = 0;
+};
+
+TEST_F(HostTest, StartAppliesFrameSizeAndSeedAndScriptReachesTheApp) {
+    seedRandom(77);
+    const uint32_t expected = random32();
+    HostOptions options;
+    options.frameSize = {800, 600};
+    options.seed = 77;
+    Host started(options);
+    ViewApp app;
+    ASSERT_TRUE(started.start(app));
+    EXPECT_EQ(director().getOpenGLView()->getFrameSize(), (Size{800, 600}));
+    EXPECT_EQ(random32(), expected);
+
+    std::istringstream script("pause\nresume\npause\n");
+    EXPECT_EQ(started.runScript(script, "s", false), 0);
+    EXPECT_EQ(app.backgrounds, 2);
+    EXPECT_EQ(app.foregrounds, 1);
+    Platform::instance().setFrameSize(1024, 768);
+}
+
+}  // namespace
+}  // namespace engine
