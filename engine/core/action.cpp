@@ -50,44 +50,45 @@ private:
     std::function<void(Node*)> f_;
 };
 
-class MoveAction : public IntervalAction {
+// Moves and jumps stack: each update adds only its own change since the last one, so a node
+// can hop while it slides, and two moves on one node add up.
+class StackingMove : public IntervalAction {
 public:
-    MoveAction(double d, Vec2 v, bool relative) : IntervalAction(d), v_(v), relative_(relative) {}
+    StackingMove(double d, Vec2 v, bool relative) : IntervalAction(d), v_(v), relative_(relative) {}
     void start(Node* t) override {
         IntervalAction::start(t);
-        from_ = t->getPosition();
-        delta_ = relative_ ? v_ : v_ - from_;
+        start_ = previous_ = t->getPosition();
+        delta_ = relative_ ? v_ : v_ - start_;
     }
-    void update(float t) override { target_->setPosition(from_ + delta_ * t); }
+    void update(float t) override {
+        // Whatever else moved the node since our last update moves our path too.
+        start_ = start_ + (target_->getPosition() - previous_);
+        previous_ = start_ + offset(t);
+        target_->setPosition(previous_);
+    }
+
+protected:
+    virtual Vec2 offset(float t) const { return delta_ * t; }
+    Vec2 delta_;
 
 private:
-    Vec2 v_, from_, delta_;
+    Vec2 v_, start_, previous_;
     bool relative_;
 };
 
-class JumpAction : public IntervalAction {
+class JumpAction : public StackingMove {
 public:
     JumpAction(double d, Vec2 v, float height, int jumps, bool relative)
-        : IntervalAction(d), v_(v), height_(height), jumps_(std::max(1, jumps)),
-          relative_(relative) {}
-    void start(Node* t) override {
-        IntervalAction::start(t);
-        from_ = t->getPosition();
-        delta_ = relative_ ? v_ : v_ - from_;
-    }
-    void update(float t) override {
-        // One parabola per jump: height 4h·f(1−f) over each jump's share of the time.
-        float frac = std::fmod(t * jumps_, 1.0f);
-        if (t >= 1.0f) frac = 0;
-        float y = height_ * 4 * frac * (1 - frac);
-        target_->setPosition({from_.x + delta_.x * t, from_.y + delta_.y * t + y});
-    }
+        : StackingMove(d, v, relative), height_(height), jumps_(std::max(1, jumps)) {}
 
 private:
-    Vec2 v_, from_, delta_;
+    Vec2 offset(float t) const override {
+        // One parabola per jump: height 4h·f(1−f) over each jump's share of the time.
+        float frac = t >= 1.0f ? 0.0f : std::fmod(t * static_cast<float>(jumps_), 1.0f);
+        return {delta_.x * t, delta_.y * t + height_ * 4 * frac * (1 - frac)};
+    }
     float height_;
     int jumps_;
-    bool relative_;
 };
 
 class ScaleAction : public IntervalAction {
@@ -332,8 +333,8 @@ float easeValue(Ease ease, float t) {
     return t;
 }
 
-ActionPtr moveTo(double d, Vec2 to) { return std::make_unique<MoveAction>(d, to, false); }
-ActionPtr moveBy(double d, Vec2 by) { return std::make_unique<MoveAction>(d, by, true); }
+ActionPtr moveTo(double d, Vec2 to) { return std::make_unique<StackingMove>(d, to, false); }
+ActionPtr moveBy(double d, Vec2 by) { return std::make_unique<StackingMove>(d, by, true); }
 ActionPtr jumpTo(double d, Vec2 to, float h, int n) {
     return std::make_unique<JumpAction>(d, to, h, n, false);
 }

@@ -10,7 +10,6 @@
 // `then` (when given).
 engine::ActionPtr pressFeedback(std::function<void()> then = {});
 
-// Hops in place: `jumps` arcs of `height` over `seconds`, moving only the node's y. Unlike a
-// jump by (0, 0), it leaves x to whatever else moves the node, so a button may still be
-// sliding in while its first hop starts.
+// Hops in place: a jump by (0, 0) of `jumps` arcs of `height` over `seconds`. Jumps stack
+// with moves, so a button may still be sliding in while its first hop starts.
 engine::ActionPtr bounceInPlace(double seconds, float height, int jumps);

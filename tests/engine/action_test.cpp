@@ -418,6 +418,21 @@ TEST_F(ActionTest, JumpByFollowsOneParabolaPerJump) {
     }
 }
 
+// A hop in place that starts while the node still slides in: both land, neither is undone.
+TEST_F(ActionTest, JumpsAndMovesOnOneNodeAddUp) {
+    Node* n = onStage({1500, 280});
+    n->runAction(easeBackInOut(moveTo(1.0, {833, 280})));
+    n->runAction(sequence(delayTime(0.5), jumpBy(1.0, {0, 0}, 5, 3)));
+    frames(45);  // mid-slide, mid-hop
+    EXPECT_GT(n->getPositionY(), 280);
+    EXPECT_LT(n->getPositionX(), 1500);
+    frames(45);  // the slide is over, the hop is not
+    EXPECT_FLOAT_EQ(n->getPositionX(), 833);
+    frames(30);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 833);
+    EXPECT_NEAR(n->getPositionY(), 280, 1e-3);
+}
+
 TEST_F(ActionTest, AnimateShowsEachPictureForItsShareOfTheTime) {
     Sprite* s = sprite("walk-0", {10, 10});
     sprite("walk-1", {20, 10});
