@@ -16,6 +16,51 @@
 #define GW_WINDOW_BUILD 1
 #endif
 
+#ifdef GW_WINDOW_BUILD
+// --- the window build: desktop activity, software drawing when headless, the no-display demo
+#include <memory>
+
+#include "engine/core/director.h"
+#include "engine/sdl/desktop_activity.h"
+#include "engine/sdl/moment_capture.h"
+#include "engine/sdl/software_video.h"
+#include "game/shared/globals.h"
+
+namespace {
+
+constexpr double kCompletedLevelShows = 0.9;  // the panel has opened, the demo not yet left
+
+// With no display the self-playing demo runs headless instead, with a picture of each level
+// just after it is completed.
+int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
+    const std::string folder =
+        (options.writable.empty() ? std::string("glimmerwick-demo") : options.writable) +
+        "/screens";
+    std::cout << "glimmerwick: no display (" << why
+              << "); playing the self-playing demo headless, a screenshot per level in " << folder
+              << "/" << std::endl;
+    options.headless = true;
+    engine::Host host(options);
+    nativeLibraryStarted();
+    if (!host.start(*currentGameApplication())) return 1;
+    auto capture = engine::MomentCapture::create(options.frameSize, folder);
+    bool seen[6] = {};
+    host.afterFrame = [&] {
+        for (int level = 0; level < 6; ++level)
+            if (isLevel_Done[level] && !seen[level]) {
+                seen[level] = true;
+                if (capture)
+                    capture->takeIn(kCompletedLevelShows, "level-" + std::to_string(level));
+            }
+        if (capture) capture->afterFrame();
+    };
+    return runAutoplay(host);
+}
+
+}  // namespace
+// --- end of the window build's part
+#endif
+
 namespace {
 
 constexpr const char* kProgram = "glimmerwick";
@@ -62,9 +107,15 @@ int main(int argc, char** argv) {
 
 #ifdef GW_WINDOW_BUILD
     if (!options->headless) {
+        std::string why;
+        if (!engine::windowSystemAvailable(why)) return runDemoWithoutDisplay(*options, why);
+        engine::installDesktopActivity(activityClassPath);
         nativeLibraryStarted();
         return runWindow(*currentGameApplication(), *options);
     }
+    // Headless runs draw in memory, so that `screenshot` and the share picture work anywhere.
+    std::unique_ptr<engine::SoftwareVideo> video;
+    if (!options->hasFlag(kAutoplayFlag)) video = engine::SoftwareVideo::attach(options->frameSize);
 #else
     if (!options->headless) std::cerr << kProgram << ": built without a window; running headless\n";
 #endif

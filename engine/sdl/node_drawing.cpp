@@ -1,0 +1,293 @@
+#include "engine/sdl/node_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/particle.h"
+#include "engine/core/particle_config.h"
+#include "engine/core/progress.h"
+#include "engine/core/skeleton.h"
+
+namespace engine {
+namespace {
+
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+
+Uint8 toByte(float unit) {
+    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color rgba(float r, float g, float b, float a) {
+    return {toByte(r), toByte(g), toByte(b), toByte(a)};
+}
+
+// Triangles collected in target pixels, sent to the renderer in one call.
+class Mesh {
+  public:
+    void add(Vec2 p, SDL_Color c, float u = 0, float v = 0) {
+        vertices_.push_back({{p.x, p.y}, c, {u, v}});
+    }
+    // Two triangles over the four corners, given bottom-left, bottom-right, top-left, top-right.
+    void quad(const Vec2 (&corners)[4], SDL_Color c, float u0, float vBottom, float u1,
+              float vTop) {
+        const int base = static_cast<int>(vertices_.size());
+        add(corners[0], c, u0, vBottom);
+        add(corners[1], c, u1, vBottom);
+        add(corners[2], c, u0, vTop);
+        add(corners[3], c, u1, vTop);
+        for (int i : {0, 1, 2, 2, 1, 3}) indices_.push_back(base + i);
+    }
+    void triangle(Vec2 a, Vec2 b, Vec2 c, SDL_Color color) {
+        const int base = static_cast<int>(vertices_.size());
+        add(a, color);
+        add(b, color);
+        add(c, color);
+        for (int i : {0, 1, 2}) indices_.push_back(base + i);
+    }
+    void draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend) {
+        if (indices_.empty()) return;
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, blend);
+            SDL_SetTextureAlphaMod(texture, 255);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, blend);
+        }
+        SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        vertices_.clear();
+        indices_.clear();
+    }
+
+  private:
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+// A rectangle of node space, mapped corner by corner (exact for any affine transform).
+void rectCorners(const Affine& m, const Rect& r, Vec2 (&out)[4]) {
+    out[0] = m.apply({r.minX(), r.minY()});
+    out[1] = m.apply({r.maxX(), r.minY()});
+    out[2] = m.apply({r.minX(), r.maxY()});
+    out[3] = m.apply({r.maxX(), r.maxY()});
+}
+
+// No rotation or shear: the picture is a plain (possibly mirrored) rectangle on the target.
+bool isAxisAligned(const Affine& m) {
+    constexpr float kEpsilon = 1e-5f;
+    return std::abs(m.b) < kEpsilon && std::abs(m.c) < kEpsilon;
+}
+
+// A rectangle of node space under an axis-aligned mapping as a straight copy, which SDL's
+// software renderer does many times faster than triangles. `source` is in texture pixels.
+void copyAxisAligned(const DrawTarget& t, SDL_Texture* texture, const Affine& m, const Rect& r,
+                     SDL_FRect source, Uint8 alpha, bool mirrored) {
+    const Vec2 p0 = m.apply({r.minX(), r.minY()}), p1 = m.apply({r.maxX(), r.maxY()});
+    SDL_FRect dest{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
+                   std::abs(p1.y - p0.y)};
+    const float width = static_cast<float>(t.width), height = static_cast<float>(t.height);
+    if (dest.w <= 0 || dest.h <= 0 || dest.x >= width || dest.y >= height || dest.x + dest.w <= 0 ||
+        dest.y + dest.h <= 0)
+        return;  // off the target (parked nodes, for one)
+    const bool flipX = (m.a < 0) != mirrored;
+    const bool flipY = m.d > 0;  // design y grows upwards, pixel rows downwards
+    if (t.clipCopies) {
+        // The software renderer copies a picture that sticks out of the target through a
+        // temporary picture of its whole size; cut it to the target first.
+        auto cut = [](float at, float size, float limit, float from, float span, bool flip,
+                      float& outAt, float& outSize, float& outFrom, float& outSpan) {
+            const float lo = std::max(at, 0.0f), hi = std::min(at + size, limit);
+            float f0 = (lo - at) / size, f1 = (hi - at) / size;
+            if (flip) std::tie(f0, f1) = std::pair(1 - f1, 1 - f0);
+            outAt = lo, outSize = hi - lo;
+            outFrom = from + span * f0, outSpan = span * (f1 - f0);
+        };
+        cut(dest.x, dest.w, width, source.x, source.w, flipX, dest.x, dest.w, source.x, source.w);
+        cut(dest.y, dest.h, height, source.y, source.h, flipY, dest.y, dest.h, source.y, source.h);
+    }
+    const SDL_Rect texels{static_cast<int>(std::lround(source.x)),
+                          static_cast<int>(std::lround(source.y)),
+                          std::max(1, static_cast<int>(std::lround(source.w))),
+                          std::max(1, static_cast<int>(std::lround(source.h)))};
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, alpha);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    // The software renderer mirrors through a slow general path, so plain copies avoid it.
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(t.renderer, texture, &texels, &dest);
+    } else {
+        SDL_RenderCopyExF(t.renderer, texture, &texels, &dest, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+SDL_FRect wholeTexture(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return {0, 0, static_cast<float>(w), static_cast<float>(h)};
+}
+
+float nodeAlpha(const Node* node, const DrawTarget& t) {
+    return static_cast<float>(node->getOpacity()) / 255.0f * t.opacity;
+}
+
+void drawSprite(const Sprite* sprite, const Affine& m, const DrawTarget& t) {
+    const Size size = sprite->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    SDL_Texture* texture = t.textures->picture(sprite->getTexture());
+    if (!texture) return;
+    if (isAxisAligned(m))
+        return copyAxisAligned(t, texture, m, {0, 0, size.width, size.height},
+                               wholeTexture(texture), toByte(nodeAlpha(sprite, t)),
+                               sprite->isFlippedX());
+    Vec2 corners[4];
+    rectCorners(m, {0, 0, size.width, size.height}, corners);
+    float u0 = 0, u1 = 1;
+    if (sprite->isFlippedX()) std::swap(u0, u1);
+    Mesh mesh;
+    mesh.quad(corners, rgba(1, 1, 1, nodeAlpha(sprite, t)), u0, 1, u1, 0);
+    mesh.draw(t.renderer, texture, SDL_BLENDMODE_BLEND);
+}
+
+// Only the filled part of the picture, with the matching part of the texture.
+void drawProgress(const ProgressTimer* bar, const Affine& m, const DrawTarget& t) {
+    const Size size = bar->getContentSize();
+    const Rect filled = bar->filledRect();
+    if (size.width <= 0 || size.height <= 0 || filled.size.width <= 0 || filled.size.height <= 0)
+        return;
+    SDL_Texture* texture = t.textures->picture(bar->picture());
+    if (!texture) return;
+    if (isAxisAligned(m)) {
+        const SDL_FRect all = wholeTexture(texture);
+        const float kx = all.w / size.width, ky = all.h / size.height;
+        const SDL_FRect part{filled.minX() * kx, (size.height - filled.maxY()) * ky,
+                             filled.size.width * kx, filled.size.height * ky};
+        return copyAxisAligned(t, texture, m, filled, part, toByte(nodeAlpha(bar, t)), false);
+    }
+    Vec2 corners[4];
+    rectCorners(m, filled, corners);
+    Mesh mesh;
+    mesh.quad(corners, rgba(1, 1, 1, nodeAlpha(bar, t)), filled.minX() / size.width,
+              1 - filled.minY() / size.height, filled.maxX() / size.width,
+              1 - filled.maxY() / size.height);
+    mesh.draw(t.renderer, texture, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* particleTexture(const ParticleSystem* system, const ParticleConfig& config,
+                             const DrawTarget& t) {
+    if (!config.textureFileName.empty() && Assets::instance().findFile(config.textureFileName))
+        return t.textures->picture(config.textureFileName);
+    if (!config.textureImageBytes.empty())
+        return t.textures->fromBytes("embedded in " + system->file(), config.textureImageBytes);
+    return nullptr;
+}
+
+// Each particle is a square of its size, turned by its rotation, tinted by its colour; without
+// a texture it is a plain dot.
+void drawParticles(const ParticleSystem* system, const Affine& m, const DrawTarget& t) {
+    const ParticleConfig* config = system->config();
+    if (!config || system->particles().empty()) return;
+    SDL_Texture* texture = particleTexture(system, *config, t);
+    const bool additive = config->blendFuncDestination == ParticleConfig::kBlendOne;
+    const float alpha = nodeAlpha(system, t);
+    Mesh mesh;
+    for (const auto& p : system->particles()) {
+        const float half = std::max(p.size, texture ? 0.0f : 2.0f) / 2;
+        if (half <= 0) continue;
+        const float rad = p.rotation * kRadiansPerDegree;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        auto corner = [&](float dx, float dy) {
+            return m.apply({p.pos.x + dx * cs + dy * sn, p.pos.y - dx * sn + dy * cs});
+        };
+        const Vec2 corners[4] = {corner(-half, -half), corner(half, -half), corner(-half, half),
+                                 corner(half, half)};
+        mesh.quad(corners, rgba(p.color[0], p.color[1], p.color[2], p.color[3] * alpha), 0, 1, 1,
+                  0);
+    }
+    mesh.draw(t.renderer, texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+void fillEllipse(Mesh& mesh, const Affine& m, Vec2 centre, float rx, float ry, SDL_Color c) {
+    constexpr int kSegments = 24;
+    const Vec2 mid = m.apply(centre);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = 2 * std::numbers::pi_v<float> * i / kSegments;
+        const float a1 = 2 * std::numbers::pi_v<float> * (i + 1) / kSegments;
+        mesh.triangle(mid, m.apply({centre.x + rx * std::cos(a0), centre.y + ry * std::sin(a0)}),
+                      m.apply({centre.x + rx * std::cos(a1), centre.y + ry * std::sin(a1)}), c);
+    }
+}
+
+// Skeletons have no renderer of their own here: a simple fish of the node's size stands in,
+// coloured by its skeleton file and wagging its tail while an animation plays.
+void drawSkeleton(const SkeletonAnimation* skeleton, const Affine& m, const DrawTarget& t) {
+    const Size s = skeleton->getContentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    const size_t hash = std::hash<std::string>{}(skeleton->picture());
+    const float hue = static_cast<float>(hash % 360) / 60.0f;
+    auto channel = [hue](float offset) {
+        float k = std::fmod(offset + hue, 6.0f);
+        return 1 - 0.7f * std::clamp(std::min(k, 4 - k), 0.0f, 1.0f);
+    };
+    const float alpha = nodeAlpha(skeleton, t);
+    const SDL_Color body = rgba(channel(5), channel(3), channel(1), alpha);
+    const float sway = skeleton->currentAnimation().empty()
+                           ? 0
+                           : 0.12f * s.height * std::sin(skeleton->animationTime() * 8);
+    Mesh mesh;
+    mesh.triangle(m.apply({0.22f * s.width, 0.5f * s.height}),
+                  m.apply({0.02f * s.width, 0.85f * s.height + sway}),
+                  m.apply({0.02f * s.width, 0.15f * s.height + sway}), body);
+    fillEllipse(mesh, m, {0.56f * s.width, 0.5f * s.height}, 0.38f * s.width, 0.34f * s.height,
+                body);
+    const float eye = 0.07f * std::min(s.width, s.height);
+    fillEllipse(mesh, m, {0.8f * s.width, 0.6f * s.height}, eye, eye, rgba(1, 1, 1, alpha));
+    fillEllipse(mesh, m, {0.82f * s.width, 0.6f * s.height}, eye / 2, eye / 2,
+                rgba(0, 0, 0, alpha));
+    mesh.draw(t.renderer, nullptr, SDL_BLENDMODE_BLEND);
+}
+
+void drawNode(Node* node, const Affine& m, const DrawTarget& t) {
+    if (auto* particles = dynamic_cast<ParticleSystem*>(node)) {
+        drawParticles(particles, m, t);
+    } else if (auto* bar = dynamic_cast<ProgressTimer*>(node)) {
+        drawProgress(bar, m, t);
+    } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(node)) {
+        drawSkeleton(skeleton, m, t);
+    } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        drawSprite(sprite, m, t);
+    }
+}
+
+// The same order as Node::visitInDrawOrder, but an invisible node ends the walk below it.
+void walk(Node* node, const Affine& parentToPixels, const DrawTarget& t) {
+    if (!node->isVisible()) return;
+    const Affine m = parentToPixels * node->nodeToParentTransform();
+    const auto& kids = node->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) walk(kids[i], m, t);
+    drawNode(node, m, t);
+    for (; i < kids.size(); ++i) walk(kids[i], m, t);
+}
+
+}  // namespace
+
+Affine stretchDesignOver(Size design, int pixelWidth, int pixelHeight) {
+    const float sx = design.width > 0 ? static_cast<float>(pixelWidth) / design.width : 1;
+    const float sy = design.height > 0 ? static_cast<float>(pixelHeight) / design.height : 1;
+    return {sx, 0, 0, -sy, 0, static_cast<float>(pixelHeight)};
+}
+
+void drawTree(Node* root, const DrawTarget& target) {
+    if (!root || !target.renderer || !target.textures) return;
+    Affine parent = target.designToPixels;
+    if (const Node* p = root->getParent()) parent = parent * p->nodeToWorldTransform();
+    walk(root, parent, target);
+}
+
+}  // namespace engine

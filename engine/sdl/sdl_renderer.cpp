@@ -1,0 +1,170 @@
+#include "engine/sdl/sdl_renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/sdl/node_drawing.h"
+
+namespace engine {
+namespace {
+
+// Byte order R, G, B, A on every machine, as engine::Image holds it.
+constexpr Uint32 kImageFormat = SDL_PIXELFORMAT_RGBA32;
+
+SDL_Texture* createTarget(SDL_Renderer* renderer, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       width, height);
+    if (!t) log("renderer: no off-screen target of %dx%d (%s)", width, height, SDL_GetError());
+    return t;
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer),
+      surface_(surface),
+      software_(surface || isSoftware(renderer)),
+      textures_(std::make_unique<TextureCache>(renderer, !software_)) {}
+
+SdlRenderer::~SdlRenderer() {
+    if (Director::instance().getRenderer() == this) Director::instance().setRenderer(nullptr);
+    textures_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+    // SDL tries the accelerated drivers first (or the one SDL_RENDER_DRIVER names).
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        log("renderer: cannot draw into the window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!r) {
+        log("renderer: no software renderer of %dx%d (%s)", width, height, SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface));
+}
+
+void SdlRenderer::outputSize(int& width, int& height) const {
+    width = height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 && surface_) {
+        width = surface_->w;
+        height = surface_->h;
+    }
+}
+
+bool SdlRenderer::ensureFrameTarget(int width, int height) {
+    if (frame_ && width == frameWidth_ && height == frameHeight_) return true;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = createTarget(renderer_, width, height);
+    frameWidth_ = frame_ ? width : 0;
+    frameHeight_ = frame_ ? height : 0;
+    hasFrame_ = false;
+    return frame_ != nullptr;
+}
+
+void SdlRenderer::drawFrame(const FrameLayout& frame) {
+    int width, height;
+    outputSize(width, height);
+    if (width <= 0 || height <= 0 || !ensureFrameTarget(width, height)) return;
+    SDL_SetRenderTarget(renderer_, frame_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    DrawTarget target{renderer_,
+                      textures_.get(),
+                      stretchDesignOver(Director::instance().getWinSize(), width, height),
+                      1.0f,
+                      width,
+                      height,
+                      software_};
+    for (const auto& part : frame.parts) {
+        target.opacity = part.opacity;
+        drawTree(part.root, target);
+    }
+    if (frame.blackCover > 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0,
+                               static_cast<Uint8>(std::min(1.0f, frame.blackCover) * 255 + 0.5f));
+        SDL_RenderFillRect(renderer_, nullptr);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    hasFrame_ = true;
+}
+
+void SdlRenderer::present() {
+    if (surface_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (hasFrame_) {
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::readTarget(SDL_Texture* target, int width, int height, Image& out) {
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    SDL_SetRenderTarget(renderer_, target);
+    const bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, kImageFormat, out.rgba.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!ok) log("renderer: cannot read the picture back (%s)", SDL_GetError());
+    return ok;
+}
+
+bool SdlRenderer::readFrame(Image& out) {
+    return hasFrame_ && readTarget(frame_, frameWidth_, frameHeight_, out);
+}
+
+bool SdlRenderer::drawInto(Node* root, Image& out) {
+    const int width = out.width, height = out.height;
+    if (!root || width <= 0 || height <= 0) return false;
+    if (out.rgba.size() != static_cast<size_t>(width) * height * 4)
+        out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    SDL_Texture* target = createTarget(renderer_, width, height);
+    SDL_Texture* below =
+        SDL_CreateTexture(renderer_, kImageFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    bool ok = false;
+    if (target && below && SDL_UpdateTexture(below, nullptr, out.rgba.data(), width * 4) == 0) {
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetTextureBlendMode(below, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, below, nullptr, nullptr);
+        DrawTarget into{renderer_,
+                        textures_.get(),
+                        stretchDesignOver({static_cast<float>(width), static_cast<float>(height)},
+                                          width, height),
+                        1.0f,
+                        width,
+                        height,
+                        software_};
+        drawTree(root, into);
+        ok = readTarget(target, width, height, out);
+    }
+    if (below) SDL_DestroyTexture(below);
+    if (target) SDL_DestroyTexture(target);
+    return ok;
+}
+
+}  // namespace engine

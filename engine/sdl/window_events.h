@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+
+#include "engine/core/application.h"
+
+namespace engine {
+
+// Turns the window's events into what the game understands: the mouse and fingers as touches
+// in view coordinates (frame pixels, origin top left), Escape, Backspace and the Android back
+// key as the back key, minimising and restoring as going to the background and coming back,
+// and a new window size as the view's frame size (so touches keep landing where they look).
+class WindowEvents {
+  public:
+    explicit WindowEvents(Application& app) : app_(app) {}
+    // Handles every pending event. False once the window has been closed.
+    bool pump();
+    void handle(const SDL_Event& event);
+    bool closed() const { return closed_; }
+    bool inBackground() const { return background_; }
+
+  private:
+    void enterBackground();
+    void enterForeground();
+    void resized(int width, int height);
+    void finger(const SDL_TouchFingerEvent& e);
+
+    Application& app_;
+    bool closed_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;  // SDL finger -> engine touch id (the mouse is 0)
+    int nextTouchId_ = 1;
+};
+
+}  // namespace engine

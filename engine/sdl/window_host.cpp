@@ -1,0 +1,121 @@
+#include "engine/sdl/window_host.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "engine/core/audio.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/sdl/desktop_activity.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "engine/sdl/window_events.h"
+
+namespace engine {
+namespace {
+
+// Drivers that open no window anyone could see.
+bool invisibleDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+// Keeps frames at the director's interval in real time; slower while in the background,
+// where nothing is drawn.
+class FramePacer {
+  public:
+    void wait(double interval, bool background) {
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double step = background ? 0.1 : (interval > 0 ? interval : 1.0 / 60);
+        if (next_ == 0 || now > next_ + static_cast<Uint64>(0.25 * frequency)) next_ = now;
+        next_ += static_cast<Uint64>(step * frequency);
+        if (next_ > now) {
+            const double ms = static_cast<double>(next_ - now) * 1000 / frequency;
+            SDL_Delay(static_cast<Uint32>(std::floor(ms)));
+        }
+    }
+
+  private:
+    Uint64 next_ = 0;
+};
+
+int runScriptOption(Host& host, const std::string& script) {
+    if (script == "-") return host.runScript(std::cin, "standard input", true);
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "cannot read the script \"" << script << "\"\n";
+        return 2;
+    }
+    return host.runScript(in, script, false);
+}
+
+}  // namespace
+
+bool windowSystemAvailable(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool visible = !invisibleDriver(driver);
+    if (!visible) why = std::string("SDL found no window system, only its ") + driver + " driver";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return visible;
+}
+
+int runWindow(Application& app, const HostOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "no display: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    const int width = static_cast<int>(std::lround(options.frameSize.width));
+    const int height = static_cast<int>(std::lround(options.frameSize.height));
+    SDL_Window* window =
+        SDL_CreateWindow("Glimmerwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE);
+    std::unique_ptr<SdlRenderer> renderer = window ? SdlRenderer::createForWindow(window) : nullptr;
+    if (!renderer) {
+        std::cerr << "cannot open the window: " << SDL_GetError() << "\n";
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 1;
+    }
+    Audio::instance().setBackend(SdlAudio::create());
+    installDesktopPlatform(window);
+    Director::instance().setRenderer(renderer.get());
+
+    int status = 0;
+    {
+        Host host(options);
+        WindowEvents events(app);
+        FramePacer pacer;
+        host.afterFrame = [&] {
+            if (!events.pump()) {
+                std::string unused;
+                host.runCommand("quit", unused);
+            }
+            renderer->present();
+            pacer.wait(Director::instance().getAnimationInterval(), events.inBackground());
+        };
+        if (!host.start(app)) {
+            std::cerr << "the app did not start\n";
+            status = 1;
+        } else {
+            if (!options.script.empty()) status = runScriptOption(host, options.script);
+            while (status == 0 && !host.quitRequested()) host.frame();
+        }
+        Director::instance().setRenderer(nullptr);
+    }
+    Audio::instance().setBackend(nullptr);
+    removeDesktopPlatform();
+    renderer.reset();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return status;
+}
+
+}  // namespace engine

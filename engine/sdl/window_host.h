@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/headless/host.h"
+
+namespace engine {
+
+// Whether a real window can be opened here. When not, `why` holds SDL's reason.
+bool windowSystemAvailable(std::string& why);
+
+// Runs the app in a window named "Glimmerwick" of options.frameSize (resizable), with sound,
+// in real time at the director's frame interval, until the window is closed or the app ends.
+// The runner's options work as in headless runs; a script's commands act on the real window
+// (a `wait` runs real frames), and the window stays open after the script unless it quits.
+// With `--script -` the window waits for each line; its events queue up meanwhile and are
+// handled by the next frame (tools/xvfb_smoke.sh drives a real window this way).
+// Returns the exit status: 0, 1 when the window or the app cannot start, 2 for a bad script.
+int runWindow(Application& app, const HostOptions& options);
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "engine/sdl/window_events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/input.h"
+#include "tests/sdl/sdl_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// What the game would see: touches in design points and back keys.
+struct Seen {
+    std::vector<std::string> touches;
+    int backKeys = 0;
+};
+
+class KeyLayer : public Layer {
+  public:
+    static KeyLayer* create(Seen* seen) {
+        auto* l = new KeyLayer();
+        l->seen_ = seen;
+        l->setKeyboardEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    void onKeyReleased(KeyCode key) override {
+        if (key == KeyCode::Back) ++seen_->backKeys;
+    }
+
+  private:
+    Seen* seen_ = nullptr;
+};
+
+std::string at(const char* phase, Touch* t) {
+    const Vec2 p = t->getLocation();
+    return std::string(phase) + " " + std::to_string(t->getId()) + " " +
+           std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+           std::to_string(static_cast<int>(std::lround(p.y)));
+}
+
+class WindowEventsTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        start([this] {
+            Scene* scene = Scene::create();
+            KeyLayer* layer = KeyLayer::create(&seen);
+            scene->addChild(layer);
+            auto listener = std::make_shared<TouchListener>();
+            listener->onTouchBegan = [this](Touch* t, Event*) {
+                seen.touches.push_back(at("began", t));
+                return true;
+            };
+            listener->onTouchMoved = [this](Touch* t, Event*) {
+                seen.touches.push_back(at("moved", t));
+            };
+            listener->onTouchEnded = [this](Touch* t, Event*) {
+                seen.touches.push_back(at("ended", t));
+            };
+            Director::instance().getEventDispatcher().addTouchListener(listener, layer);
+            return scene;
+        });
+    }
+
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y, e.motion.which = which;
+        } else {
+            e.button.x = x, e.button.y = y, e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+        }
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x, e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event window(Uint8 event, int a = 0, int b = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.data1 = a, e.window.data2 = b;
+        return e;
+    }
+    static SDL_Event keyUp(SDL_Scancode code, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat;
+        return e;
+    }
+    static SDL_Event plain(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    }
+
+    Seen seen;
+    WindowEvents events{app};
+};
+
+TEST_F(WindowEventsTest, MouseIsOneTouchInViewCoordinatesOnlyWhileTheButtonIsDown) {
+    events.handle(mouse(SDL_MOUSEMOTION, 10, 10));
+    events.handle(mouse(SDL_MOUSEBUTTONDOWN, 512, 384));
+    events.handle(mouse(SDL_MOUSEMOTION, 612, 284));
+    events.handle(mouse(SDL_MOUSEBUTTONUP, 700, 68));
+    events.handle(mouse(SDL_MOUSEMOTION, 10, 10));
+    EXPECT_EQ(seen.touches,
+              (std::vector<std::string>{"began 0 512,384", "moved 0 612,484", "ended 0 700,700"}));
+}
+
+TEST_F(WindowEventsTest, FingersAreTouchesOfTheirOwnAndTheirMouseEchoIsIgnored) {
+    events.handle(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f));
+    events.handle(mouse(SDL_MOUSEBUTTONDOWN, 256, 384, SDL_TOUCH_MOUSEID));
+    events.handle(finger(SDL_FINGERDOWN, 9, 0.75f, 0.25f));
+    events.handle(finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
+    events.handle(finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    events.handle(mouse(SDL_MOUSEBUTTONUP, 512, 384, SDL_TOUCH_MOUSEID));
+    events.handle(finger(SDL_FINGERMOTION, 7, 0.1f, 0.1f));  // lifted already
+    EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 1 256,384", "began 2 768,576",
+                                                      "moved 1 512,384", "ended 1 512,384"}));
+}
+
+TEST_F(WindowEventsTest, AfterAResizeTouchesStillLandOnTheSameDesignPoints) {
+    events.handle(window(SDL_WINDOWEVENT_SIZE_CHANGED, 2048, 1536));
+    EXPECT_EQ(Director::instance().getOpenGLView()->getFrameSize(), (Size{2048, 1536}));
+    events.handle(mouse(SDL_MOUSEBUTTONDOWN, 1024, 768));
+    events.handle(mouse(SDL_MOUSEBUTTONUP, 1024, 1536));
+    EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 0 512,384", "ended 0 512,0"}));
+    host().frame();
+    EXPECT_EQ(screenshot().width, 1024);  // the headless frame keeps its own size
+}
+
+TEST_F(WindowEventsTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
+    events.handle(keyUp(SDL_SCANCODE_ESCAPE));
+    events.handle(keyUp(SDL_SCANCODE_BACKSPACE));
+    events.handle(keyUp(SDL_SCANCODE_AC_BACK));
+    events.handle(keyUp(SDL_SCANCODE_A));
+    events.handle(keyUp(SDL_SCANCODE_ESCAPE, 1));
+    SDL_Event down = keyUp(SDL_SCANCODE_ESCAPE);
+    down.type = SDL_KEYDOWN;
+    events.handle(down);
+    EXPECT_EQ(seen.backKeys, 3);
+}
+
+TEST_F(WindowEventsTest, MinimisingAndRestoringGoToTheBackgroundAndBackOnce) {
+    events.handle(window(SDL_WINDOWEVENT_MINIMIZED));
+    events.handle(plain(SDL_APP_WILLENTERBACKGROUND));
+    EXPECT_TRUE(events.inBackground());
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 0);
+    events.handle(plain(SDL_APP_DIDENTERFOREGROUND));
+    events.handle(window(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(events.inBackground());
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+    events.handle(window(SDL_WINDOWEVENT_RESTORED));  // un-maximising is no coming back
+    EXPECT_EQ(app.foregrounds, 1);
+}
+
+TEST_F(WindowEventsTest, ClosingTheWindowEndsThePump) {
+    EXPECT_FALSE(events.closed());
+    events.handle(window(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(events.closed());
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,79 @@
+#include "engine/sdl/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/director.h"
+#include "engine/core/platform.h"
+#include "engine/core/trace.h"
+#include "engine/sdl/desktop_activity.h"
+#include "tests/sdl/sdl_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+class WindowHostTest : public SdlTest {
+  protected:
+    HostOptions windowOptions(const std::string& script) {
+        std::ofstream(dir() + "/script.txt") << script;
+        HostOptions o;
+        o.script = dir() + "/script.txt";
+        o.writable = dir() + "/writable";
+        o.store = dir() + "/store.json";
+        o.frameSize = {640, 480};
+        return o;
+    }
+};
+
+TEST_F(WindowHostTest, DummyVideoDriverCountsAsNoDisplay) {
+    std::string why;
+    EXPECT_FALSE(windowSystemAvailable(why));
+    EXPECT_NE(why.find("dummy"), std::string::npos) << why;
+}
+
+// SDL's dummy driver still makes a window with a software surface, so the whole loop runs.
+TEST_F(WindowHostTest, ScriptRunsRealFramesInTheWindowAndItsScreenshotIsTheWindowFrame) {
+    writeSolidPng(dir(), "red.png", 100, 100, {255, 0, 0, 255});
+    app.build = [] {
+        Scene* scene = Scene::create();
+        Sprite* s = Sprite::create("red.png");
+        s->setPosition(200, 300);
+        scene->addChild(s);
+        return scene;
+    };
+    const int status =
+        runWindow(app, windowOptions("wait 0.1\nscreenshot " + dir() + "/window.png\nquit\n"));
+    EXPECT_EQ(status, 0);
+    Picture shot = Picture::load(dir() + "/window.png");
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    EXPECT_EQ(shot.at(200, 300).r, 255);
+    EXPECT_EQ(shot.at(600, 300).r, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir() + "/writable"));
+}
+
+TEST_F(WindowHostTest, BadScriptLineEndsTheWindowWithStatusTwo) {
+    app.build = [] { return Scene::create(); };
+    EXPECT_EQ(runWindow(app, windowOptions("wait 0.05\nfly away\n")), 2);
+}
+
+TEST_F(WindowHostTest, DesktopActivityAnswersTheGamesJavaCalls) {
+    installDesktopActivity("org/example/Activity");
+    JavaBridge& bridge = JavaBridge::instance();
+    EXPECT_TRUE(bridge.hasStaticMethod("org/example/Activity", "popup1", "()V"));
+    Platform::instance().setWritablePath(dir());
+    EXPECT_TRUE(bridge.callStaticVoid("org/example/Activity", "ShareImageAndroidJNI",
+                                      "(Ljava/lang/String;)V", std::string("ScreenShot.png")));
+    trace::flush();
+    EXPECT_NE(trace().find("share: the screenshot lies at " + dir() + "/ScreenShot.png"),
+              std::string::npos)
+        << trace();
+    // No message box can open under the dummy driver: the prompt says so and the game goes on.
+    EXPECT_TRUE(bridge.callStaticVoid("org/example/Activity", "popup1", "()V"));
+    EXPECT_FALSE(Director::instance().hasEnded());
+}
+
+}  // namespace
+}  // namespace engine::testing

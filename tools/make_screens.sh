@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Pictures of the game's screens for the README, drawn headless with the software renderer
+# (no display needed). Each picture comes from a fresh run that taps its way there.
+#
+#   tools/make_screens.sh BUILD/glimmerwick [OUT_DIR]     (OUT_DIR defaults to docs/screens)
+set -euo pipefail
+
+game=$(realpath "$1")
+out=${2:-docs/screens}
+mkdir -p "$out"
+out=$(realpath "$out")
+
+# Runs the script lines headless and saves the frame they end on as NAME.png.
+shot() {
+    local name=$1
+    shift
+    printf '%s\n' "$@" "screenshot $out/$name.png" | "$game" --headless --script - >/dev/null 2>&1
+    echo "make_screens: $out/$name.png"
+}
+
+# Design points (origin bottom left): Play on the title screen, the level map's icons, and
+# the in-level panel's settings button.
+title=("wait 2.5")
+level_map=("${title[@]}" "tap 695 367" "wait 2.5")
+shot title "${title[@]}"
+shot level_map "${level_map[@]}"
+shot bedroom "${level_map[@]}" "tap 256 459" "wait 3"
+shot bathroom "${level_map[@]}" "tap 769 458" "wait 3"
+shot kitchen "${level_map[@]}" "tap 810 219" "wait 3"
+shot panel_open "${level_map[@]}" "tap 769 458" "wait 3" "tap 60 710" "wait 1.5"
+
+# A finished level: the self-playing demo takes a picture of each level it completes when
+# there is no display (SDL's dummy video driver stands for none here).
+demo=$(mktemp -d)
+SDL_VIDEODRIVER=dummy "$game" --writable "$demo" >/dev/null 2>&1 || true
+if [ -f "$demo/screens/level-2.png" ]; then
+    cp "$demo/screens/level-2.png" "$out/bathroom_done.png"
+    echo "make_screens: $out/bathroom_done.png"
+fi
+rm -rf "$demo"
