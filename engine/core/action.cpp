@@ -36,7 +36,7 @@ namespace {
 
 // --- instant steps: take effect in the frame they are reached and pass all time on ---
 class Instant : public Action {
-public:
+  public:
     explicit Instant(std::function<void(Node*)> f) : f_(std::move(f)) {}
     double step(double dt) override {
         if (done_ || cancelled_) return dt;
@@ -46,14 +46,14 @@ public:
     }
     double duration() const override { return 0; }
 
-private:
+  private:
     std::function<void(Node*)> f_;
 };
 
 // Moves and jumps stack: each update adds only its own change since the last one, so a node
 // can hop while it slides, and two moves on one node add up.
 class StackingMove : public IntervalAction {
-public:
+  public:
     StackingMove(double d, Vec2 v, bool relative) : IntervalAction(d), v_(v), relative_(relative) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -67,21 +67,21 @@ public:
         target_->setPosition(previous_);
     }
 
-protected:
+  protected:
     virtual Vec2 offset(float t) const { return delta_ * t; }
     Vec2 delta_;
 
-private:
+  private:
     Vec2 v_, start_, previous_;
     bool relative_;
 };
 
 class JumpAction : public StackingMove {
-public:
+  public:
     JumpAction(double d, Vec2 v, float height, int jumps, bool relative)
         : StackingMove(d, v, relative), height_(height), jumps_(std::max(1, jumps)) {}
 
-private:
+  private:
     Vec2 offset(float t) const override {
         // One parabola per jump: height 4h·f(1−f) over each jump's share of the time.
         float frac = t >= 1.0f ? 0.0f : std::fmod(t * static_cast<float>(jumps_), 1.0f);
@@ -92,7 +92,7 @@ private:
 };
 
 class ScaleAction : public IntervalAction {
-public:
+  public:
     ScaleAction(double d, float sx, float sy) : IntervalAction(d), toX_(sx), toY_(sy) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -103,12 +103,12 @@ public:
         target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
     }
 
-private:
+  private:
     float toX_, toY_, fromX_ = 1, fromY_ = 1;
 };
 
 class RotateAction : public IntervalAction {
-public:
+  public:
     RotateAction(double d, float deg, bool relative)
         : IntervalAction(d), deg_(deg), relative_(relative) {}
     void start(Node* t) override {
@@ -119,13 +119,13 @@ public:
     }
     void update(float t) override { target_->setRotation(from_ + delta_ * t); }
 
-private:
+  private:
     float deg_, from_ = 0, delta_ = 0;
     bool relative_;
 };
 
 class FadeAction : public IntervalAction {
-public:
+  public:
     FadeAction(double d, uint8_t to) : IntervalAction(d), to_(to) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -136,19 +136,19 @@ public:
         target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
     }
 
-private:
+  private:
     uint8_t to_;
     float from_ = 0;
 };
 
 class Delay : public IntervalAction {
-public:
+  public:
     using IntervalAction::IntervalAction;
     void update(float) override {}
 };
 
 class Sequence : public Action {
-public:
+  public:
     explicit Sequence(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {}
     void start(Node* t) override {
         Action::start(t);
@@ -177,13 +177,13 @@ public:
         for (auto& s : steps_) s->cancel();
     }
 
-private:
+  private:
     std::vector<ActionPtr> steps_;
     size_t index_ = 0;
 };
 
 class Spawn : public Action {
-public:
+  public:
     explicit Spawn(std::vector<ActionPtr> parts) : parts_(std::move(parts)) {}
     void start(Node* t) override {
         Action::start(t);
@@ -213,13 +213,13 @@ public:
         for (auto& p : parts_) p->cancel();
     }
 
-private:
+  private:
     std::vector<ActionPtr> parts_;
     double elapsed_ = 0;
 };
 
 class Repeat : public Action {
-public:
+  public:
     Repeat(ActionPtr inner, uint64_t times) : inner_(std::move(inner)), times_(times) {}
     void start(Node* t) override {
         Action::start(t);
@@ -248,16 +248,17 @@ public:
         inner_->cancel();
     }
 
-private:
+  private:
     ActionPtr inner_;
     uint64_t times_;
     uint64_t count_ = 0;
 };
 
 class EaseAction : public IntervalAction {
-public:
+  public:
     EaseAction(Ease ease, ActionPtr inner)
-        : IntervalAction(inner->duration()), ease_(ease),
+        : IntervalAction(inner->duration()),
+          ease_(ease),
           inner_(dynamic_cast<IntervalAction*>(inner.get()) ? std::move(inner) : nullptr) {}
     void start(Node* t) override {
         IntervalAction::start(t);
@@ -271,13 +272,13 @@ public:
         if (inner_) inner_->cancel();
     }
 
-private:
+  private:
     Ease ease_;
     ActionPtr inner_;
 };
 
 class AnimateAction : public IntervalAction {
-public:
+  public:
     AnimateAction(std::vector<std::string> pictures, double delay)
         : IntervalAction(delay * static_cast<double>(pictures.size())),
           pictures_(std::move(pictures)) {}
@@ -289,7 +290,7 @@ public:
         if (sprite->getTexture() != pictures_[i]) sprite->setTexture(pictures_[i]);
     }
 
-private:
+  private:
     std::vector<std::string> pictures_;
 };
 
@@ -333,22 +334,42 @@ float easeValue(Ease ease, float t) {
     return t;
 }
 
-ActionPtr moveTo(double d, Vec2 to) { return std::make_unique<StackingMove>(d, to, false); }
-ActionPtr moveBy(double d, Vec2 by) { return std::make_unique<StackingMove>(d, by, true); }
+ActionPtr moveTo(double d, Vec2 to) {
+    return std::make_unique<StackingMove>(d, to, false);
+}
+ActionPtr moveBy(double d, Vec2 by) {
+    return std::make_unique<StackingMove>(d, by, true);
+}
 ActionPtr jumpTo(double d, Vec2 to, float h, int n) {
     return std::make_unique<JumpAction>(d, to, h, n, false);
 }
 ActionPtr jumpBy(double d, Vec2 by, float h, int n) {
     return std::make_unique<JumpAction>(d, by, h, n, true);
 }
-ActionPtr scaleTo(double d, float s) { return std::make_unique<ScaleAction>(d, s, s); }
-ActionPtr scaleTo(double d, float sx, float sy) { return std::make_unique<ScaleAction>(d, sx, sy); }
-ActionPtr rotateTo(double d, float deg) { return std::make_unique<RotateAction>(d, deg, false); }
-ActionPtr rotateBy(double d, float deg) { return std::make_unique<RotateAction>(d, deg, true); }
-ActionPtr fadeTo(double d, uint8_t o) { return std::make_unique<FadeAction>(d, o); }
-ActionPtr fadeIn(double d) { return fadeTo(d, 255); }
-ActionPtr fadeOut(double d) { return fadeTo(d, 0); }
-ActionPtr delayTime(double d) { return std::make_unique<Delay>(d); }
+ActionPtr scaleTo(double d, float s) {
+    return std::make_unique<ScaleAction>(d, s, s);
+}
+ActionPtr scaleTo(double d, float sx, float sy) {
+    return std::make_unique<ScaleAction>(d, sx, sy);
+}
+ActionPtr rotateTo(double d, float deg) {
+    return std::make_unique<RotateAction>(d, deg, false);
+}
+ActionPtr rotateBy(double d, float deg) {
+    return std::make_unique<RotateAction>(d, deg, true);
+}
+ActionPtr fadeTo(double d, uint8_t o) {
+    return std::make_unique<FadeAction>(d, o);
+}
+ActionPtr fadeIn(double d) {
+    return fadeTo(d, 255);
+}
+ActionPtr fadeOut(double d) {
+    return fadeTo(d, 0);
+}
+ActionPtr delayTime(double d) {
+    return std::make_unique<Delay>(d);
+}
 ActionPtr callFunc(std::function<void()> f) {
     return std::make_unique<Instant>([f = std::move(f)](Node*) {
         if (f) f();
@@ -372,7 +393,9 @@ ActionPtr setOpacityNow(uint8_t o) {
 ActionPtr sequence(std::vector<ActionPtr> steps) {
     return std::make_unique<Sequence>(std::move(steps));
 }
-ActionPtr spawn(std::vector<ActionPtr> parts) { return std::make_unique<Spawn>(std::move(parts)); }
+ActionPtr spawn(std::vector<ActionPtr> parts) {
+    return std::make_unique<Spawn>(std::move(parts));
+}
 ActionPtr repeat(ActionPtr inner, uint32_t times) {
     return std::make_unique<Repeat>(std::move(inner), times);
 }

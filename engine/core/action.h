@@ -18,7 +18,7 @@ using ActionPtr = std::unique_ptr<Action>;
 // its target (not when it is made). `step` advances it and returns the time left over once it
 // has finished, so sequences and repeats hand that time to the next step in the same frame.
 class Action {
-public:
+  public:
     virtual ~Action() = default;
 
     virtual void start(Node* target);
@@ -33,7 +33,7 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     bool done_ = false;
     bool cancelled_ = false;
@@ -42,14 +42,14 @@ protected:
 
 // An action spread over a duration; subclasses implement update(t) with t in [0, 1].
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(double duration) : duration_(duration) {}
     void start(Node* target) override;
     double step(double dt) override;
     double duration() const override { return duration_; }
     virtual void update(float t) = 0;
 
-private:
+  private:
     double duration_;
     double elapsed_ = 0;
 };
@@ -96,11 +96,21 @@ ActionPtr repeatForever(ActionPtr inner);
 enum class Ease { BackIn, BackOut, BackInOut, BounceOut, BounceInOut };
 float easeValue(Ease ease, float t);
 ActionPtr eased(Ease ease, ActionPtr inner);
-inline ActionPtr easeBackIn(ActionPtr a) { return eased(Ease::BackIn, std::move(a)); }
-inline ActionPtr easeBackOut(ActionPtr a) { return eased(Ease::BackOut, std::move(a)); }
-inline ActionPtr easeBackInOut(ActionPtr a) { return eased(Ease::BackInOut, std::move(a)); }
-inline ActionPtr easeBounceOut(ActionPtr a) { return eased(Ease::BounceOut, std::move(a)); }
-inline ActionPtr easeBounceInOut(ActionPtr a) { return eased(Ease::BounceInOut, std::move(a)); }
+inline ActionPtr easeBackIn(ActionPtr a) {
+    return eased(Ease::BackIn, std::move(a));
+}
+inline ActionPtr easeBackOut(ActionPtr a) {
+    return eased(Ease::BackOut, std::move(a));
+}
+inline ActionPtr easeBackInOut(ActionPtr a) {
+    return eased(Ease::BackInOut, std::move(a));
+}
+inline ActionPtr easeBounceOut(ActionPtr a) {
+    return eased(Ease::BounceOut, std::move(a));
+}
+inline ActionPtr easeBounceInOut(ActionPtr a) {
+    return eased(Ease::BounceInOut, std::move(a));
+}
 
 // Frame animation of a sprite: shows each picture for `delayPerFrame` seconds.
 ActionPtr animate(std::vector<std::string> pictures, double delayPerFrame);

@@ -8,7 +8,7 @@ struct GLContextAttrs {
 
 // What the engine starts. The host (headless runner or window loop) calls these.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     virtual bool applicationDidFinishLaunching() = 0;

@@ -14,7 +14,7 @@ namespace engine {
 // the image file's header when the file exists in a search folder, else from the manifest,
 // else a fallback size with one warning line per missing picture. Names may contain spaces.
 class Assets {
-public:
+  public:
     static Assets& instance();
 
     // Folders are searched in the order added; add real asset folders before placeholders.
@@ -34,7 +34,7 @@ public:
 
     static constexpr Size kFallbackSize{64, 64};
 
-private:
+  private:
     std::vector<std::string> searchPaths_;
     std::unordered_map<std::string, Size> manifest_;
     std::unordered_map<std::string, Size> cache_;

@@ -10,7 +10,9 @@ Audio& Audio::instance() {
     return audio;
 }
 
-void Audio::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+}
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     trace::line("music", trace::quote(file) + (loop ? " loop" : ""));

@@ -7,7 +7,7 @@ namespace engine {
 
 // What actually makes sound. The headless back end has none.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void playMusic(const std::string& file, bool loop) = 0;
     virtual void pauseMusic() = 0;
@@ -22,7 +22,7 @@ public:
 
 // The audio service the game calls: traces every call and forwards it to the back end.
 class Audio {
-public:
+  public:
     static Audio& instance();
     void setBackend(std::unique_ptr<AudioBackend> backend);
 
@@ -40,7 +40,7 @@ public:
     float getEffectsVolume() const { return effectsVolume_; }
     void reset();  // tests: fresh ids and volumes, back end kept
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     unsigned nextId_ = 1;
     float musicVolume_ = 1.0f;

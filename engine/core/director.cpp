@@ -36,7 +36,9 @@ Director& Director::instance() {
 Director::Director() = default;
 Director::~Director() = default;
 
-void Director::setOpenGLView(std::unique_ptr<GLView> view) { view_ = std::move(view); }
+void Director::setOpenGLView(std::unique_ptr<GLView> view) {
+    view_ = std::move(view);
+}
 
 Size Director::getWinSize() const {
     return view_ ? view_->getDesignResolutionSize() : Size{1024, 768};
@@ -52,10 +54,13 @@ Vec2 Director::convertToGL(Vec2 v) const {
 Vec2 Director::convertToView(Vec2 gl) const {
     Size frame = view_ ? view_->getFrameSize() : Size{1024, 768};
     Size design = getWinSize();
-    return {gl.x * frame.width / design.width, (design.height - gl.y) * frame.height / design.height};
+    return {gl.x * frame.width / design.width,
+            (design.height - gl.y) * frame.height / design.height};
 }
 
-void Director::runWithScene(Scene* scene) { replaceScene(scene, TransitionKind::None, 0); }
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene, TransitionKind::None, 0);
+}
 
 void Director::replaceScene(Scene* scene, TransitionKind kind, double seconds) {
     if (!scene) return;
@@ -69,8 +74,8 @@ void Director::replaceScene(Scene* scene, TransitionKind kind, double seconds) {
 void Director::setRunning(Scene* scene) {
     running_ = scene;
     std::string name = scene->getName().empty() ? "Scene" : scene->getName();
-    std::string args = name + " " + kindName(transition_.active ? transition_.kind
-                                                                 : TransitionKind::None);
+    std::string args =
+        name + " " + kindName(transition_.active ? transition_.kind : TransitionKind::None);
     if (transition_.active) args += format(" %.3f", transition_.seconds);
     trace::line("scene", args);
     scene->onEnter();
@@ -146,8 +151,9 @@ FrameLayout Director::currentFrame() const {
         if (running_) f.parts.push_back({running_, 1.0f});
         return f;
     }
-    float p = transition_.seconds > 0 ? static_cast<float>(transition_.elapsed / transition_.seconds)
-                                      : 1.0f;
+    float p = transition_.seconds > 0
+                  ? static_cast<float>(transition_.elapsed / transition_.seconds)
+                  : 1.0f;
     p = std::min(1.0f, std::max(0.0f, p));
     if (transition_.kind == TransitionKind::Fade) {
         if (p < 0.5f) {
@@ -169,7 +175,9 @@ void Director::end() {
     if (Platform::instance().endHandler) Platform::instance().endHandler();
 }
 
-void Director::setStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+void Director::setStore(std::unique_ptr<KeyValueStore> store) {
+    store_ = std::move(store);
+}
 
 KeyValueStore& Director::store() {
     if (!store_) store_ = std::make_unique<KeyValueStore>();

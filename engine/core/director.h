@@ -15,7 +15,7 @@ class KeyValueStore;
 
 // The window view: a name, its frame size in pixels and the design size stretched over it.
 class GLView {
-public:
+  public:
     GLView(std::string name, Size frameSize) : name_(std::move(name)), frameSize_(frameSize) {}
     // A view of the platform's frame size.
     static std::unique_ptr<GLView> createWithName(const std::string& name);
@@ -26,7 +26,7 @@ public:
     void setDesignResolutionSize(float width, float height) { designSize_ = {width, height}; }
     Size getDesignResolutionSize() const { return designSize_; }
 
-private:
+  private:
     std::string name_;
     Size frameSize_;
     Size designSize_{1024, 768};
@@ -36,7 +36,7 @@ enum class TransitionKind { None, Fade, CrossFade };
 
 // Runs the one scene on screen, its transitions, the frame loop and the input gate.
 class Director {
-public:
+  public:
     static Director& instance();
 
     void setOpenGLView(std::unique_ptr<GLView> view);
@@ -52,8 +52,7 @@ public:
 
     void runWithScene(Scene* scene);
     // The newest request wins; it takes effect at the start of the next frame.
-    void replaceScene(Scene* scene, TransitionKind kind = TransitionKind::None,
-                      double seconds = 0);
+    void replaceScene(Scene* scene, TransitionKind kind = TransitionKind::None, double seconds = 0);
     Scene* getRunningScene() const { return running_; }
     bool isTransitionRunning() const { return transition_.active; }
 
@@ -84,7 +83,7 @@ public:
     // Drops the scenes and all state (between tests, and at the end of a run).
     void reset();
 
-private:
+  private:
     Director();
     ~Director();
     // Returns whether a transition started.

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Vec2 Touch::getLocation() const { return Director::instance().convertToGL(location_); }
+Vec2 Touch::getLocation() const {
+    return Director::instance().convertToGL(location_);
+}
 
 void EventDispatcher::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -87,9 +89,15 @@ void EventDispatcher::follow(int id, Vec2 viewLocation, Phase phase) {
     }
 }
 
-void EventDispatcher::touchMoved(int id, Vec2 p) { follow(id, p, Phase::Moved); }
-void EventDispatcher::touchEnded(int id, Vec2 p) { follow(id, p, Phase::Ended); }
-void EventDispatcher::touchCancelled(int id, Vec2 p) { follow(id, p, Phase::Cancelled); }
+void EventDispatcher::touchMoved(int id, Vec2 p) {
+    follow(id, p, Phase::Moved);
+}
+void EventDispatcher::touchEnded(int id, Vec2 p) {
+    follow(id, p, Phase::Ended);
+}
+void EventDispatcher::touchCancelled(int id, Vec2 p) {
+    follow(id, p, Phase::Cancelled);
+}
 
 void EventDispatcher::keyReleased(KeyCode key) {
     if (!enabled_) return;
@@ -103,8 +111,7 @@ void EventDispatcher::keyReleased(KeyCode key) {
         }
     });
     for (Layer* l : layers) {
-        if (enabled_ && l->isKeyboardEnabled() && l->isRunning())
-            l->onKeyReleased(key);
+        if (enabled_ && l->isKeyboardEnabled() && l->isRunning()) l->onKeyReleased(key);
         l->release();
     }
 }

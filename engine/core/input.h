@@ -13,7 +13,7 @@ class Layer;
 
 // One finger (or the mouse). Locations are in view coordinates: frame pixels, origin top left.
 class Touch {
-public:
+  public:
     Touch(int id, Vec2 viewLocation) : id_(id), location_(viewLocation) {}
     int getId() const { return id_; }
     Vec2 getLocationInView() const { return location_; }
@@ -21,7 +21,7 @@ public:
     Vec2 getLocation() const;
     void setLocationInView(Vec2 p) { location_ = p; }
 
-private:
+  private:
     int id_;
     Vec2 location_;
 };
@@ -43,7 +43,7 @@ struct TouchListener {
 
 // The single event dispatcher. Switched off, it drops every touch and key (nothing queued).
 class EventDispatcher {
-public:
+  public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
 
@@ -59,7 +59,7 @@ public:
     // Key released: goes to every layer of the running scene whose key handling is on.
     void keyReleased(KeyCode key);
 
-private:
+  private:
     struct Bound {
         std::shared_ptr<TouchListener> listener;
         Node* node;

@@ -9,7 +9,7 @@ namespace engine {
 
 // A button with a normal and a pressed picture; the pressed one shows while it is held.
 class MenuItemImage : public Sprite {
-public:
+  public:
     using Callback = std::function<void(MenuItemImage*)>;
     static MenuItemImage* create(const std::string& normal, const std::string& pressed,
                                  Callback callback);
@@ -22,7 +22,7 @@ public:
     void activate();
     const char* kind() const override { return "item"; }
 
-private:
+  private:
     std::string normal_, pressed_;
     Callback callback_;
     bool enabled_ = true;
@@ -33,14 +33,14 @@ private:
 // ancestors and the touched item are visible and enabled; it swallows what it takes, and
 // calls the item when the touch ends on it. A disabled or hidden menu lets the touch through.
 class Menu : public Node {
-public:
+  public:
     static Menu* create(MenuItemImage* item = nullptr);
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     const char* kind() const override { return "menu"; }
     void onEnter() override;
 
-private:
+  private:
     Menu() = default;
     ~Menu() override {
         if (held_) held_->release();

@@ -70,9 +70,13 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const {
     return nodeToWorldTransform().inverse().apply(world);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int zOrder) {
     if (!child || child == this || child->parent_) return;
@@ -167,8 +171,12 @@ void Node::cleanup() {
     for (Node* child : children_) child->cleanup();
 }
 
-void Node::pause() { paused_ = true; }
-void Node::resume() { paused_ = false; }
+void Node::pause() {
+    paused_ = true;
+}
+void Node::resume() {
+    paused_ = false;
+}
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
@@ -329,7 +337,9 @@ Layer* Layer::create() {
     return l;
 }
 
-bool Layer::init() { return true; }
+bool Layer::init() {
+    return true;
+}
 
 Scene::Scene() {
     setIgnoreAnchorPointForPosition(true);

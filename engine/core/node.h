@@ -25,7 +25,7 @@ enum class KeyCode : int;
 // Actions and timers count from the moment the node enters the running scene, stop while it
 // is paused, and are cancelled when it leaves the scene graph.
 class Node : public Ref {
-public:
+  public:
     static Node* create();
 
     // --- transform and look ---
@@ -131,11 +131,11 @@ public:
 
     Scene* getScene();
 
-protected:
+  protected:
     Node();
     ~Node() override;
 
-private:
+  private:
     friend class EventDispatcher;
     friend class Director;
 
@@ -188,7 +188,7 @@ void Node::visitInDrawOrder(F&& f) {
 
 // A picture. Its content size is the picture's size (file header, manifest or fallback).
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create(const std::string& picture);
     void setTexture(const std::string& picture);
     const std::string& getTexture() const { return picture_; }
@@ -197,10 +197,10 @@ public:
     const char* kind() const override { return "sprite"; }
     std::string picture() const override { return picture_; }
 
-protected:
+  protected:
     Sprite() = default;
 
-private:
+  private:
     std::string picture_;
     bool flippedX_ = false;
 };
@@ -208,7 +208,7 @@ private:
 // A full-window node whose position is its lower-left corner; anchor only pivots its scale.
 // Key handling is off until the layer switches it on.
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     // Two-stage creation: the derived class's init builds it; false means it failed.
     virtual bool init();
@@ -218,20 +218,20 @@ public:
     virtual void onKeyReleased(KeyCode key) {}
     const char* kind() const override { return "layer"; }
 
-protected:
+  protected:
     Layer();
 
-private:
+  private:
     bool keyboardEnabled_ = false;
 };
 
 // The root of what the director runs. Its name is the screen class's name (for the trace).
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     const char* kind() const override { return "scene"; }
 
-protected:
+  protected:
     Scene();
 };
 

@@ -14,7 +14,7 @@ struct ParticleConfig;  // particle_config.h: what a ".plist" file describes
 // A particle emitter node from a ".plist" file. A missing or malformed file gives an empty
 // system (and one log line), never a crash.
 class ParticleSystem : public Node {
-public:
+  public:
     static ParticleSystem* create(const std::string& plistFile);
     const std::string& file() const { return file_; }
     // Starts emitting from the beginning (clears live particles).
@@ -40,11 +40,11 @@ public:
     };
     const std::vector<Particle>& particles() const { return particles_; }
 
-protected:
+  protected:
     ParticleSystem();
     ~ParticleSystem() override;
 
-private:
+  private:
     void emit();
     std::string file_;
     std::shared_ptr<const ParticleConfig> config_;

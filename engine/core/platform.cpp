@@ -10,16 +10,24 @@ AdPlugin& AdPlugin::instance() {
     return plugin;
 }
 
-void AdPlugin::init() { trace::line("ad-init"); }
-void AdPlugin::cache(const std::string& name) { trace::line("ad-cache", trace::quote(name)); }
-void AdPlugin::show(const std::string& name) { trace::line("ad-show", trace::quote(name)); }
+void AdPlugin::init() {
+    trace::line("ad-init");
+}
+void AdPlugin::cache(const std::string& name) {
+    trace::line("ad-cache", trace::quote(name));
+}
+void AdPlugin::show(const std::string& name) {
+    trace::line("ad-show", trace::quote(name));
+}
 
 bool AdPlugin::isAvailable(const std::string& name) const {
     auto it = available_.find(name);
     return it != available_.end() && it->second;
 }
 
-int AdPlugin::bannerHeight(const std::string&) const { return bannerHeight_; }
+int AdPlugin::bannerHeight(const std::string&) const {
+    return bannerHeight_;
+}
 
 void AdPlugin::setListener(AdListener* listener, const std::string& traceName) {
     listener_ = listener;
@@ -30,7 +38,9 @@ void AdPlugin::setAvailable(const std::string& name, bool available) {
     available_[name] = available;
 }
 
-void AdPlugin::setBannerHeight(int pixels) { bannerHeight_ = pixels; }
+void AdPlugin::setBannerHeight(int pixels) {
+    bannerHeight_ = pixels;
+}
 
 void AdPlugin::deliverBannerReceived(const std::string& name) {
     if (listener_) listener_->onBannerReceived(name);
@@ -47,8 +57,12 @@ RatePlugin& RatePlugin::instance() {
     return plugin;
 }
 
-void RatePlugin::init() { trace::line("rate-init"); }
-void RatePlugin::showPromptNow() { trace::line("rate-prompt"); }
+void RatePlugin::init() {
+    trace::line("rate-init");
+}
+void RatePlugin::showPromptNow() {
+    trace::line("rate-prompt");
+}
 
 JavaBridge& JavaBridge::instance() {
     static JavaBridge bridge;
@@ -75,7 +89,9 @@ bool JavaBridge::callStaticVoid(const std::string& classPath, const std::string&
     return true;
 }
 
-void JavaBridge::reset() { methods_.clear(); }
+void JavaBridge::reset() {
+    methods_.clear();
+}
 
 Platform& Platform::instance() {
     static Platform platform;

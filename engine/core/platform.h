@@ -11,7 +11,7 @@ namespace engine {
 
 // Events of the ad plug-in; every event does nothing unless overridden.
 class AdListener {
-public:
+  public:
     virtual ~AdListener() = default;
     virtual void onBannerReceived(const std::string& name) {}
     virtual void onFailedToReceive(const std::string& name, const std::string& error) {}
@@ -26,7 +26,7 @@ public:
 // what ads are available and how high the banner is are set by the host (the runner's
 // script, a test, or a real plug-in).
 class AdPlugin {
-public:
+  public:
     static AdPlugin& instance();
     void init();
     void cache(const std::string& name);
@@ -44,7 +44,7 @@ public:
     void deliverBannerReceived(const std::string& name);
     void reset();
 
-private:
+  private:
     AdListener* listener_ = nullptr;
     std::map<std::string, bool> available_;
     int bannerHeight_ = 0;
@@ -52,7 +52,7 @@ private:
 
 // The app-rating plug-in.
 class RatePlugin {
-public:
+  public:
     static RatePlugin& instance();
     void init();
     void showPromptNow();
@@ -62,7 +62,7 @@ public:
 // desktop or headless build the host registers stand-ins; a method that is not registered is
 // not found.
 class JavaBridge {
-public:
+  public:
     using Method = std::function<void(const std::optional<std::string>& argument)>;
     static JavaBridge& instance();
     void registerStaticMethod(const std::string& classPath, const std::string& name,
@@ -75,14 +75,14 @@ public:
                         const std::optional<std::string>& argument = std::nullopt);
     void reset();
 
-private:
+  private:
     std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;
 };
 
 // The rest of the platform: the Android log, URLs, message boxes. Hosts may replace the
 // handlers (the window build shows a real message box and opens the URL).
 class Platform {
-public:
+  public:
     static Platform& instance();
     void androidLog(const std::string& tag, const std::string& text);
     void openUrl(const std::string& url);
@@ -100,7 +100,7 @@ public:
     std::function<void(const std::string&, const std::string&)> messageHandler;
     std::function<void()> endHandler;  // ending the app
 
-private:
+  private:
     std::string writable_ = "./";
     float frameW_ = 1024, frameH_ = 768;
 };

@@ -16,7 +16,9 @@ ProgressTimer* ProgressTimer::create(const std::string& picture) {
     return p;
 }
 
-void ProgressTimer::setPercentage(float p) { percent_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float p) {
+    percent_ = std::clamp(p, 0.0f, 100.0f);
+}
 
 Rect ProgressTimer::filledRect() const {
     const Size s = getContentSize();
@@ -35,7 +37,7 @@ Rect ProgressTimer::filledRect() const {
 
 namespace {
 class ProgressAction : public IntervalAction {
-public:
+  public:
     ProgressAction(double d, float from, float to, bool hasFrom)
         : IntervalAction(d), from_(from), to_(to), hasFrom_(hasFrom) {}
     void start(Node* t) override {
@@ -46,10 +48,11 @@ public:
         }
     }
     void update(float t) override {
-        if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
+        if (auto* p = dynamic_cast<ProgressTimer*>(target_))
+            p->setPercentage(from_ + (to_ - from_) * t);
     }
 
-private:
+  private:
     float from_, to_;
     bool hasFrom_;
 };

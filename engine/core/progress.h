@@ -8,7 +8,7 @@ namespace engine {
 
 // A picture drawn only in part: a bar that fills from its midpoint along the change rate.
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { Radial, Bar };
     static ProgressTimer* create(const std::string& picture);
     void setType(Type t) { type_ = t; }
@@ -25,7 +25,7 @@ public:
     const char* kind() const override { return "progress"; }
     std::string picture() const override { return picture_; }
 
-private:
+  private:
     ProgressTimer() = default;
     std::string picture_;
     Type type_ = Type::Radial;

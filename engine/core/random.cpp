@@ -10,8 +10,12 @@ std::mt19937& generator() {
 }
 }  // namespace
 
-void seedRandom(uint32_t seed) { generator().seed(seed); }
-uint32_t random32() { return static_cast<uint32_t>(generator()()); }
+void seedRandom(uint32_t seed) {
+    generator().seed(seed);
+}
+uint32_t random32() {
+    return static_cast<uint32_t>(generator()());
+}
 
 int randomInt(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);

@@ -11,7 +11,7 @@ namespace engine {
 // pool is drained at the end of every frame, so an object dropped during a callback stays
 // alive until the frame is over.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -20,30 +20,30 @@ public:
     Ref* autorelease();
     int referenceCount() const { return refs_; }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref() = default;
 
-private:
+  private:
     int refs_ = 1;
 };
 
 // Releases, at the end of the frame, the references handed to it.
 class FramePool {
-public:
+  public:
     static FramePool& instance();
     void add(Ref* object) { objects_.push_back(object); }
     void drain();
     size_t size() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 
 // Keeps one reference for as long as it lives (for maps of preloaded objects and the like).
 template <typename T>
 class Retained {
-public:
+  public:
     Retained() = default;
     explicit Retained(T* object) : object_(object) {
         if (object_) object_->retain();
@@ -61,7 +61,7 @@ public:
     T* operator->() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
-private:
+  private:
     T* object_ = nullptr;
 };
 

@@ -31,7 +31,7 @@ struct FrameLayout {
 
 // A back end that can draw. The headless build has none unless it uses a software renderer.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void drawFrame(const FrameLayout& frame) = 0;
     // Draws `root` (a scene or any node, with its world transform) over a transparent
@@ -43,7 +43,7 @@ public:
 
 // Off-screen target of the window size: draw nodes into it, then save it as a PNG.
 class RenderTexture : public Ref {
-public:
+  public:
     static RenderTexture* create(int width, int height);
     void begin();
     // Draws the node now (with whatever is visible at this moment).
@@ -55,7 +55,7 @@ public:
                     std::function<void(const std::string& path)> written = {});
     const Image& image() const { return image_; }
 
-private:
+  private:
     RenderTexture() = default;
     Image image_;
     bool drawn_ = false;

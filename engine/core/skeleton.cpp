@@ -20,8 +20,8 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
         return data;
     }
     if (!Assets::instance().findFile(atlasFile)) {
-        log("skeleton \"%s\": atlas \"%s\" not found; drawn as an empty node",
-            skeletonFile.c_str(), atlasFile.c_str());
+        log("skeleton \"%s\": atlas \"%s\" not found; drawn as an empty node", skeletonFile.c_str(),
+            atlasFile.c_str());
         return data;
     }
     try {
@@ -92,7 +92,9 @@ void SkeletonAnimation::clearTracks() {
     time_ = 0;
 }
 
-void SkeletonAnimation::setToSetupPose() { time_ = 0; }
+void SkeletonAnimation::setToSetupPose() {
+    time_ = 0;
+}
 
 bool SkeletonAnimation::isAnimationComplete() const {
     if (animation_.empty() || loop_) return false;

@@ -16,12 +16,12 @@ struct SkeletonData {
     float scale = 1.0f;
     Size size{100, 100};
     std::map<std::string, float> animations;  // name -> duration in seconds
-    bool loaded = false;                       // false: the files could not be read
+    bool loaded = false;                      // false: the files could not be read
 };
 
 // A skeletal animation node. Track 0 plays one named animation, looping or once.
 class SkeletonAnimation : public Node {
-public:
+  public:
     static SkeletonAnimation* createWithFiles(const std::string& skeletonFile,
                                               const std::string& atlasFile, float scale);
     // Shares the data of a loaded node (a preloaded renderer kept in a map).
@@ -40,7 +40,7 @@ public:
     const char* kind() const override { return "skeleton"; }
     std::string picture() const override { return data_ ? data_->skeletonFile : std::string(); }
 
-private:
+  private:
     SkeletonAnimation() = default;
     std::shared_ptr<const SkeletonData> data_;
     std::string animation_;

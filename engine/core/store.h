@@ -21,7 +21,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents,
 // atomically. A file that cannot be parsed is moved aside (its name plus ".corrupt"), reported
 // in one log line, and the store starts empty.
 class KeyValueStore {
-public:
+  public:
     // An empty path keeps the values in memory only.
     explicit KeyValueStore(std::string path = {});
 
@@ -30,7 +30,7 @@ public:
     bool has(const std::string& key) const;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     void load();
     void save();
 

@@ -9,10 +9,18 @@ std::ostream* sink = nullptr;
 std::function<double()> clock;
 }  // namespace
 
-void setSink(std::ostream* out) { sink = out; }
-bool enabled() { return sink != nullptr; }
-void setClock(std::function<double()> c) { clock = std::move(c); }
-double now() { return clock ? clock() : 0.0; }
+void setSink(std::ostream* out) {
+    sink = out;
+}
+bool enabled() {
+    return sink != nullptr;
+}
+void setClock(std::function<double()> c) {
+    clock = std::move(c);
+}
+double now() {
+    return clock ? clock() : 0.0;
+}
 
 void line(std::string_view kind, std::string_view args) {
     if (!sink) return;

@@ -12,8 +12,8 @@ void dumpNode(Node* n, int depth) {
                                "tag=%d bx=%.1f by=%.1f bw=%.1f bh=%.1f",
                                depth, n->kind(), trace::quote(n->picture()).c_str(), p.x, p.y,
                                n->getScaleX(), n->getScaleY(), n->getRotation(), n->getOpacity(),
-                               n->isVisible() ? 1 : 0, n->getLocalZOrder(), n->getTag(),
-                               b.minX(), b.minY(), b.size.width, b.size.height));
+                               n->isVisible() ? 1 : 0, n->getLocalZOrder(), n->getTag(), b.minX(),
+                               b.minY(), b.size.width, b.size.height));
 }
 
 void dumpTree(Node* n, int depth) {

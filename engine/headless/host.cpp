@@ -84,14 +84,18 @@ void Host::drag(Vec2 from, Vec2 to, int moves) {
     }
     touchUp(to);
 }
-void Host::backKey() { Director::instance().getEventDispatcher().keyReleased(KeyCode::Back); }
+void Host::backKey() {
+    Director::instance().getEventDispatcher().keyReleased(KeyCode::Back);
+}
 void Host::pause() {
     if (app_) app_->applicationDidEnterBackground();
 }
 void Host::resume() {
     if (app_) app_->applicationWillEnterForeground();
 }
-void Host::dump() { dumpScene(); }
+void Host::dump() {
+    dumpScene();
+}
 
 bool Host::screenshot(const std::string& path) {
     Renderer* r = Director::instance().getRenderer();

@@ -35,7 +35,7 @@ std::string hostUsage(const std::string& program);
 // Runs an application the way a device would, frame by frame, and lets a script or a
 // program act as the player. Time is simulated: every frame is exactly `frameSeconds`.
 class Host {
-public:
+  public:
     explicit Host(HostOptions options);
     ~Host();
 
@@ -69,7 +69,7 @@ public:
     // Called after every frame (the window build draws, presents and paces here).
     std::function<void()> afterFrame;
 
-private:
+  private:
     HostOptions options_;
     Application* app_ = nullptr;
     double frameSeconds_ = 1.0 / 60;

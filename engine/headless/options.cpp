@@ -63,10 +63,9 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             auto x = v.find('x');
             uint32_t w = 0, h = 0;
             if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) ||
-                !parseUnsigned(v.substr(x + 1), h) || w == 0 || h == 0 || w > 16384 ||
-                h > 16384) {
-                error = "--frame-size takes WIDTHxHEIGHT in pixels (such as 1024x768), not '" +
-                        v + "'";
+                !parseUnsigned(v.substr(x + 1), h) || w == 0 || h == 0 || w > 16384 || h > 16384) {
+                error =
+                    "--frame-size takes WIDTHxHEIGHT in pixels (such as 1024x768), not '" + v + "'";
                 return std::nullopt;
             }
             o.frameSize = {static_cast<float>(w), static_cast<float>(h)};

@@ -5,7 +5,7 @@
 // What the engine starts: plug-ins, the window and design area, the fish animations, the
 // level flags, the music and the title screen.
 class GameApplication : public engine::Application {
-public:
+  public:
     GameApplication();
     ~GameApplication() override;
     bool applicationDidFinishLaunching() override;

@@ -9,7 +9,7 @@
 // activity and the praise voices. All operations are static; an instance only serves as the
 // ad plug-in's listener.
 class BridgeClass : public engine::Layer, public engine::AdListener {
-public:
+  public:
     static bool isAdShowing;
 
     static float scaleMyView();
@@ -29,7 +29,7 @@ public:
 
 // A listener that ignores every ad event.
 class IMListener : public engine::AdListener {
-public:
+  public:
     void onBannerReceived(const std::string& name) override {}
     void onFailedToReceive(const std::string& name, const std::string& error) override {}
     void onWillPresent(const std::string& name) override {}

@@ -7,7 +7,7 @@
 // A transparent layer that shows the player what to do next: a pointing hand, a bouncing
 // arrow and sparkle bursts. Positions are in the owning scene layer's coordinates.
 class Hand_Indication : public engine::Layer {
-public:
+  public:
     static Hand_Indication* create();
     bool init() override;
 
@@ -25,6 +25,6 @@ public:
     engine::ParticleSystem* smallSparkle = nullptr;
     engine::ParticleSystem* bigSparkle = nullptr;
 
-protected:
+  protected:
     Hand_Indication() = default;
 };

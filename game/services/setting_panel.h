@@ -8,7 +8,7 @@
 // The in-level button column: settings, and unfolding out of it the level map, sound and
 // share buttons. Each cleaning scene owns one, above its content at z-order 100.
 class setting_panel : public engine::Layer {
-public:
+  public:
     static setting_panel* create();
     bool init() override;
 
@@ -43,7 +43,7 @@ public:
     engine::Menu* soundMenu = nullptr;
     bool settingsOpen = false;
 
-protected:
+  protected:
     setting_panel() = default;
     void onKeyReleased(engine::KeyCode key) override;
 };

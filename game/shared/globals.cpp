@@ -37,7 +37,9 @@ setting_panel* stn_Kitchen = nullptr;
 setting_panel* stn_Hand_Dishwash = nullptr;
 setting_panel* stn_MachineDish = nullptr;
 
-std::string levelDoneKey(int level) { return engine::format("isLevelDone%d", level); }
+std::string levelDoneKey(int level) {
+    return engine::format("isLevelDone%d", level);
+}
 
 void resetGlobals() {
     selectedLevel = 1;

@@ -13,7 +13,9 @@ ScaleFactors scaleFactors();
 
 // A design position placed by the factors.
 engine::Vec2 scaled(float x, float y);
-inline engine::Vec2 scaled(engine::Vec2 p) { return scaled(p.x, p.y); }
+inline engine::Vec2 scaled(engine::Vec2 p) {
+    return scaled(p.x, p.y);
+}
 // x- and y-scale = the factors times f.
 void scaleToWindow(engine::Node* node, float f = 1.0f);
 // Uniform scale of a particle system: (x + y) / 2 times f.

@@ -3,7 +3,6 @@
 #include "engine/core/node.h"
 #include "game/shared/scale_rule.h"
 
-
 engine::ActionPtr pressFeedback(std::function<void()> then) {
     const ScaleFactors f = scaleFactors();
     std::vector<engine::ActionPtr> steps;

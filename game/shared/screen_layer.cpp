@@ -3,17 +3,25 @@
 #include "engine/core/audio.h"
 #include "game/services/BridgeClass.h"
 
-void ScreenLayer::KeyBackOn() { setKeyboardEnabled(true); }
+void ScreenLayer::KeyBackOn() {
+    setKeyboardEnabled(true);
+}
 
-void ScreenLayer::Touch_Enable() { engine::Director::instance().getEventDispatcher().setEnabled(true); }
+void ScreenLayer::Touch_Enable() {
+    engine::Director::instance().getEventDispatcher().setEnabled(true);
+}
 
 void ScreenLayer::Touch_Disable() {
     engine::Director::instance().getEventDispatcher().setEnabled(false);
 }
 
-void ScreenLayer::viewScale() { setScaleY(BridgeClass::scaleMyView()); }
+void ScreenLayer::viewScale() {
+    setScaleY(BridgeClass::scaleMyView());
+}
 
-void ScreenLayer::Tap_Sound() { engine::Audio::instance().playEffect("tap button.mp3", false, 1.0f, 0.0f, 1.0f); }
+void ScreenLayer::Tap_Sound() {
+    engine::Audio::instance().playEffect("tap button.mp3", false, 1.0f, 0.0f, 1.0f);
+}
 
 void ScreenLayer::storeTouchPoint(engine::Touch* touch) {
     const engine::Vec2 gl = engine::Director::instance().convertToGL(touch->getLocationInView());

@@ -10,7 +10,7 @@
 // frame, one touch listener bound to the three touch handlers, input off for the first
 // second and the back key from the second second.
 class ScreenLayer : public engine::Layer {
-public:
+  public:
     void KeyBackOn();
     void Touch_Enable();
     void Touch_Disable();
@@ -27,7 +27,7 @@ public:
     // The Android back key, once key handling is on. Other keys never arrive here.
     virtual void onBackKey() {}
 
-protected:
+  protected:
     ScreenLayer() = default;
     // The common tail of building a screen: the back key after 2.0 s, anchor (0.5, 1.0),
     // viewScale now and every frame, the touch listener, input off with Touch_Enable after
@@ -35,7 +35,7 @@ protected:
     void finishBuild();
     void onKeyReleased(engine::KeyCode key) final;
 
-private:
+  private:
     void storeTouchPoint(engine::Touch* touch);
 };
 

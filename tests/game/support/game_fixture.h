@@ -14,7 +14,7 @@
 // A fresh game for each test, driven the way a player drives it: touches at design points
 // and simulated time through the headless host, observed through the trace and node state.
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -45,7 +45,7 @@ protected:
     engine::Scene* runningScene() const { return engine::Director::instance().getRunningScene(); }
     std::string runningSceneName() const;
 
-private:
+  private:
     void makeHost();
     std::unique_ptr<engine::Host> host_;
     std::unique_ptr<engine::Application> app_;
