@@ -17,14 +17,6 @@ constexpr uint8_t kIconOpen = 255;
 constexpr engine::Vec2 kIconAt[6] = {{256, 459}, {514, 419}, {769, 458},
                                      {215, 219}, {513, 224}, {810, 219}};
 
-engine::Sprite* placeSprite(engine::Node* parent, const std::string& picture, engine::Vec2 at) {
-    engine::Sprite* sprite = engine::Sprite::create(picture);
-    sprite->setPosition(scaled(at));
-    scaleToWindow(sprite);
-    parent->addChild(sprite, 0);
-    return sprite;
-}
-
 }  // namespace
 
 engine::Scene* Level_Screen::createScene() {

@@ -34,16 +34,6 @@ engine::ActionPtr idleBounce(double rest) {
         engine::delayTime(randomPause()), bounceInPlace(1.0, 5, 3), engine::delayTime(rest)));
 }
 
-// A sprite of the build table at a design position, scaled by the scale rule.
-engine::Sprite* placeSprite(engine::Node* parent, const std::string& picture, engine::Vec2 at,
-                            float f = 1.0f) {
-    engine::Sprite* sprite = engine::Sprite::create(picture);
-    sprite->setPosition(scaled(at));
-    scaleToWindow(sprite, f);
-    parent->addChild(sprite, 0);
-    return sprite;
-}
-
 bool contains(const engine::Node* node, engine::Vec2 p) {
     return node->getBoundingBox().containsPoint(p);
 }

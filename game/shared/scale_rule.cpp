@@ -27,3 +27,12 @@ engine::Vec2 centrePoint() {
     const engine::Size win = engine::Director::instance().getWinSize();
     return win.height > win.width ? engine::Vec2{384, 512} : engine::Vec2{512, 384};
 }
+
+engine::Sprite* placeSprite(engine::Node* parent, const std::string& picture, engine::Vec2 at,
+                            float f) {
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    sprite->setPosition(scaled(at));
+    scaleToWindow(sprite, f);
+    parent->addChild(sprite, 0);
+    return sprite;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/geometry.h"
 #include "engine/core/node.h"
 
@@ -18,6 +20,10 @@ inline engine::Vec2 scaled(engine::Vec2 p) {
 }
 // x- and y-scale = the factors times f.
 void scaleToWindow(engine::Node* node, float f = 1.0f);
+// A sprite of a build table: added to `parent` at z-order 0 at the design position, scaled
+// to the window times f.
+engine::Sprite* placeSprite(engine::Node* parent, const std::string& picture, engine::Vec2 at,
+                            float f = 1.0f);
 // Uniform scale of a particle system: (x + y) / 2 times f.
 float particleScale(float f = 1.0f);
 

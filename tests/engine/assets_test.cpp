@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/trace.h"
+#include "tests/engine/support/lines.h"
 
 namespace engine {
 namespace {
@@ -38,14 +39,7 @@ std::string pngHeader(uint32_t width, uint32_t height) {
     return bytes;
 }
 
-std::vector<std::string> linesContaining(const std::string& text, const std::string& part) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(part) != std::string::npos) found.push_back(line);
-    }
-    return found;
-}
+using testing_support::linesContaining;
 
 // Two asset folders in a fresh temporary directory, a clean Assets and the trace captured.
 class AssetsTest : public testing::Test {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/trace.h"
+#include "tests/engine/support/lines.h"
 
 namespace engine {
 namespace {
@@ -27,14 +28,7 @@ void writeFile(const fs::path& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 
-std::vector<std::string> linesContaining(const std::string& text, const std::string& part) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(part) != std::string::npos) found.push_back(line);
-    }
-    return found;
-}
+using testing_support::linesContaining;
 
 // A fresh folder per test and the trace captured, so log lines and store writes can be read.
 class StoreTest : public testing::Test {

@@ -8,18 +8,10 @@
 #include <numbers>
 #include <vector>
 
+#include "tools/placeholder_art/words.h"
+
 namespace placeholder {
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool hasAny(const std::string& text, std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char* w) { return text.find(w) != std::string::npos; });
-}
 
 // The same picture name always gives the same drawing.
 class Dice {

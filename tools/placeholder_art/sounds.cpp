@@ -9,20 +9,12 @@
 #include <regex>
 #include <sstream>
 
+#include "tools/placeholder_art/words.h"
+
 namespace placeholder {
 namespace {
 
 constexpr int kRate = 22050;
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool hasAny(const std::string& text, std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char* w) { return text.find(w) != std::string::npos; });
-}
 
 uint32_t hashOf(const std::string& s) {
     uint32_t h = 2166136261u;
