@@ -75,9 +75,8 @@ void Menu::onEnter() {
         return item;
     };
     listener->onTouchBegan = [this, let_go](Touch* t, Event*) {
-        // One finger at a time: another finger passes by while an item is held. A new touch
-        // with the held one's id means that touch's end was lost (input was off): let go.
-        if (held_ && t->getId() != heldTouch_) return false;
+        // The newest finger wins: an older hold is dropped without calling its item, so a
+        // hold whose end was lost (input was off when it lifted) never blocks the menu.
         if (MenuItemImage* stale = let_go()) stale->release();
         if (!takesTouches()) return false;
         MenuItemImage* item = itemAt(t->getLocation());
@@ -89,16 +88,18 @@ void Menu::onEnter() {
         return true;
     };
     listener->onTouchMoved = [this](Touch* t, Event*) {
-        if (!held_) return;
+        if (!held_ || t->getId() != heldTouch_) return;
         held_->setPressed(takesTouches() && itemAt(t->getLocation()) == held_);
     };
     listener->onTouchEnded = [this, let_go](Touch* t, Event*) {
+        if (t->getId() != heldTouch_) return;
         MenuItemImage* item = let_go();
         if (!item) return;
         if (takesTouches() && itemAt(t->getLocation()) == item) item->activate();
         item->release();
     };
-    listener->onTouchCancelled = [let_go](Touch*, Event*) {
+    listener->onTouchCancelled = [this, let_go](Touch* t, Event*) {
+        if (t->getId() != heldTouch_) return;
         if (MenuItemImage* item = let_go()) item->release();
     };
     Director::instance().getEventDispatcher().addTouchListener(listener, this);

@@ -135,16 +135,32 @@ TEST_F(MenuTest, TopmostItemWinsWhereItemsOverlap) {
     EXPECT_EQ(log, (Log{"over", "button"}));
 }
 
-// A child presses two buttons at once: the menu follows the first finger only.
-TEST_F(MenuTest, SecondFingerDoesNotTakeOverAHeldItem) {
+// A child presses two buttons at once: the newest finger takes the menu over, the older one's
+// end calls nothing.
+TEST_F(MenuTest, SecondFingerTakesOverAndTheFirstFingersEndCallsNothing) {
     MenuItemImage* other = addButton("other", {600, 200});
     menu->addChild(other);
     down({300, 200}, 0);
     down({600, 200}, 1);
+    EXPECT_EQ(button->getTexture(), "button");
+    EXPECT_EQ(other->getTexture(), "button-pressed");
     up({600, 200}, 1);
     up({300, 200}, 0);
-    EXPECT_EQ(log, (Log{"below", "button"}));
+    EXPECT_EQ(log, (Log{"other"}));
     EXPECT_EQ(other->getTexture(), "button");
+}
+
+// A hold whose end was lost while input was off must not refuse another finger afterwards
+// (one finger drags a toy, another presses a panel button, both lift in the 0.2 s gap).
+TEST_F(MenuTest, LostHoldDoesNotRefuseAnotherFinger) {
+    down({300, 200}, 0);
+    dispatcher().setEnabled(false);
+    up({300, 200}, 0);
+    dispatcher().setEnabled(true);
+    down({300, 200}, 1);
+    up({300, 200}, 1);
+    EXPECT_EQ(log, Log{"button"});
+    EXPECT_EQ(button->getTexture(), "button");
 }
 
 // The end of a touch dropped while input was off must not leave the menu stuck on it.
