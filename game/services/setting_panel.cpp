@@ -220,6 +220,8 @@ void setting_panel::KeyBackOn() {
 void setting_panel::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
     setKeyboardEnabled(false);
+    // A tool's looping sound must not play on over the level map.
+    engine::Audio::instance().stopAllEffects();
     engine::Director::instance().replaceScene(Level_Screen::createScene(),
                                               engine::TransitionKind::Fade, 1.0);
 }

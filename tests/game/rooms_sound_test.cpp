@@ -93,6 +93,18 @@ TEST_P(RoomWaterSoundTest, TheEndOfTheWaterStageSilencesEverythingExceptInTheKit
     EXPECT_EQ(stopsOf(id), stopsBefore + 1);
 }
 
+// The back key while a tool is in hand leaves the level; the tool's looping sound must not
+// follow the player onto the level map.
+TEST_P(RoomWaterSoundTest, TheBackKeyWithAToolInHandSilencesItsLoop) {
+    pickTool(kGreenSpray);
+    ASSERT_TRUE(traced("sound \"Mouth Spray.mp3\" loop"));
+    const int silencedBefore = countTrace("sound-stop-all");
+    back();
+    EXPECT_EQ(countTrace("sound-stop-all"), silencedBefore + 1);
+    wait(1.1);
+    EXPECT_EQ(runningSceneName(), "Level_Screen");
+}
+
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomWaterSoundTest, ::testing::ValuesIn(kAllRooms),
                          [](const auto& info) { return roomCaseName(info.param); });
 
