@@ -328,13 +328,7 @@ Layer::Layer() {
 }
 
 Layer* Layer::create() {
-    auto* l = new Layer();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return initialised(new Layer());
 }
 
 bool Layer::init() {

@@ -205,6 +205,18 @@ class Sprite : public Node {
     bool flippedX_ = false;
 };
 
+// Two-stage creation: `object` was just allocated; its init builds it. A failed build destroys
+// it (null comes back); a good one goes to the frame pool like every created node.
+template <typename T>
+T* initialised(T* object) {
+    if (!object->init()) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // A full-window node whose position is its lower-left corner; anchor only pivots its scale.
 // Key handling is off until the layer switches it on.
 class Layer : public Node {

@@ -41,13 +41,7 @@ engine::Sprite* makeHintSprite(const char* picture, engine::Vec2 anchor) {
 }  // namespace
 
 Hand_Indication* Hand_Indication::create() {
-    auto* layer = new Hand_Indication();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::initialised(new Hand_Indication());
 }
 
 bool Hand_Indication::init() {

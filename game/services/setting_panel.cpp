@@ -13,10 +13,11 @@
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
+#include "game/shared/screen_actions.h"
+#include "game/shared/screen_layer.h"
 
 namespace {
 
-constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kSoundOnPicture = "Btn_sound_on.png";
 constexpr const char* kSoundOffPicture = "Btn_sound_off.png";
 constexpr const char* kScreenshotFile = "ScreenShot.png";
@@ -29,17 +30,6 @@ constexpr float kButtonPlaces[3][4][2] = {
     {{950, 718}, {950, 618}, {950, 518}, {950, 418}},
 };
 
-void playTapSound() {
-    engine::Audio::instance().playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
-}
-
-// A button's feedback: scale by `factor` of its window scale over 0.1 s and back over 0.1 s.
-engine::ActionPtr press(float factor) {
-    const ScaleFactors s = scaleFactors();
-    return engine::sequence(engine::scaleTo(0.1, s.x * factor, s.y * factor),
-                            engine::scaleTo(0.1, s.x, s.y));
-}
-
 void applySoundVolumes(bool on) {
     engine::Audio& audio = engine::Audio::instance();
     audio.setEffectsVolume(on ? 1.0f : 0.0f);
@@ -49,13 +39,7 @@ void applySoundVolumes(bool on) {
 }  // namespace
 
 setting_panel* setting_panel::create() {
-    auto* panel = new setting_panel();
-    if (!panel->init()) {
-        panel->release();
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return engine::initialised(new setting_panel());
 }
 
 bool setting_panel::init() {
@@ -120,7 +104,7 @@ void setting_panel::SettingON() {
     settingsOpen = true;
     disbleAllButton();
     settingsItem->stopAllActions();
-    settingsItem->runAction(press(1.1f));
+    settingsItem->runAction(scalePress(1.1f, 0.1));
     const std::pair<engine::Menu*, int> moves[] = {{levelMenu, 1}, {soundMenu, 2}, {shareMenu, 3}};
     for (auto [menu, place] : moves)
         menu->runAction(engine::easeBounceOut(engine::moveTo(0.5, buttonPos[place])));
@@ -136,7 +120,7 @@ void setting_panel::SettingOFF() {
     settingsItem->runAction(engine::sequence(engine::rotateBy(0.7, 0),
                                              engine::callFunc([this] { disbleAllButton(); })));
     disbleAllButton();
-    settingsItem->runAction(press(1.1f));
+    settingsItem->runAction(scalePress(1.1f, 0.1));
     for (engine::Menu* menu : {levelMenu, soundMenu, shareMenu})
         menu->runAction(engine::easeBackIn(engine::moveTo(0.5, buttonPos[0])));
     scheduleOnce([this] { enable_setting(0); }, 0.6f, "enable_setting");
@@ -144,7 +128,7 @@ void setting_panel::SettingOFF() {
 
 void setting_panel::soundAction() {
     playTapSound();
-    soundItem->runAction(press(0.9f));
+    soundItem->runAction(scalePress(0.9f, 0.1));
     const engine::Size keep = soundItem->getContentSize();
     const bool turnOn = isMusic == 0;
     soundItem->setNormalImage(turnOn ? kSoundOnPicture : kSoundOffPicture);
@@ -155,7 +139,7 @@ void setting_panel::soundAction() {
 
 void setting_panel::shareAction() {
     playTapSound();
-    shareItem->runAction(press(0.9f));
+    shareItem->runAction(scalePress(0.9f, 0.1));
 
     const engine::Size win = engine::Director::instance().getWinSize();
     engine::RenderTexture* target = engine::RenderTexture::create(
@@ -190,7 +174,7 @@ void setting_panel::levelAction() {
     disbleAllButton();
     playTapSound();
     levelItem->runAction(
-        engine::sequence(press(0.9f), engine::callFunc([this] { replace_level(); })));
+        engine::sequence(scalePress(0.9f, 0.1), engine::callFunc([this] { replace_level(); })));
 }
 
 void setting_panel::replace_level() {

@@ -3,13 +3,15 @@
 #include "engine/core/node.h"
 #include "game/shared/scale_rule.h"
 
-engine::ActionPtr pressFeedback(std::function<void()> then) {
+engine::ActionPtr scalePress(float factor, double each) {
     const ScaleFactors f = scaleFactors();
-    std::vector<engine::ActionPtr> steps;
-    steps.push_back(engine::scaleTo(0.2, f.x * 0.9f, f.y * 0.9f));
-    steps.push_back(engine::scaleTo(0.2, f.x, f.y));
-    if (then) steps.push_back(engine::callFunc(std::move(then)));
-    return engine::sequence(std::move(steps));
+    return engine::sequence(engine::scaleTo(each, f.x * factor, f.y * factor),
+                            engine::scaleTo(each, f.x, f.y));
+}
+
+engine::ActionPtr pressFeedback(std::function<void()> then) {
+    if (!then) return scalePress(0.9f, 0.2);
+    return engine::sequence(scalePress(0.9f, 0.2), engine::callFunc(std::move(then)));
 }
 
 engine::ActionPtr bounceInPlace(double seconds, float height, int jumps) {

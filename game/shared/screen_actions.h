@@ -6,6 +6,9 @@
 
 // Actions the screens share.
 
+// A press: scale to `factor` times the scale-rule factors over `each` seconds, then back.
+engine::ActionPtr scalePress(float factor, double each);
+
 // A button press: down to 0.9 times the scale-rule factors over 0.2 s, back over 0.2 s, then
 // `then` (when given).
 engine::ActionPtr pressFeedback(std::function<void()> then = {});

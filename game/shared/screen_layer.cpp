@@ -19,8 +19,12 @@ void ScreenLayer::viewScale() {
     setScaleY(BridgeClass::scaleMyView());
 }
 
-void ScreenLayer::Tap_Sound() {
+void playTapSound() {
     engine::Audio::instance().playEffect("tap button.mp3", false, 1.0f, 0.0f, 1.0f);
+}
+
+void ScreenLayer::Tap_Sound() {
+    playTapSound();
 }
 
 void ScreenLayer::storeTouchPoint(engine::Touch* touch) {

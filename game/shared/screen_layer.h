@@ -39,19 +39,16 @@ class ScreenLayer : public engine::Layer {
     void storeTouchPoint(engine::Touch* touch);
 };
 
+// "tap button.mp3" once: every screen's and the panel's button sound.
+void playTapSound();
+
 // Two-stage creation wrapped in a new scene named after the screen class. A layer whose build
 // fails is destroyed and the scene stays empty.
 template <typename T>
 engine::Scene* createScreenScene(const char* className) {
     engine::Scene* scene = engine::Scene::create();
     scene->setName(className);
-    T* layer = new T();
-    if (!layer->init()) {
-        layer->release();
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
+    if (T* layer = engine::initialised(new T())) scene->addChild(layer);
     return scene;
 }
 
