@@ -4,7 +4,8 @@
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libpugixml-dev zlib1g-dev libpng-dev \
             libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-            fonts-dejavu-core xvfb xdotool xauth
+            fonts-dejavu-core xvfb xdotool xauth \
+            openjdk-17-jdk-headless
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build test play bench release format clean

@@ -117,6 +117,8 @@ void Director::mainLoop(double dt) {
     inFrame_ = true;
     ++frames_;
     time_ += dt;
+    // Ad events a platform thread posted since the last frame reach the game here.
+    AdPlugin::instance().deliverPosted();
     if (animating_) {
         const bool transitionStarted = startPending();
         if (running_) {

@@ -12,26 +12,32 @@ AdPlugin& AdPlugin::instance() {
 
 void AdPlugin::init() {
     trace::line("ad-init");
+    if (backend_) backend_->init();
 }
 void AdPlugin::cache(const std::string& name) {
     trace::line("ad-cache", trace::quote(name));
+    if (backend_) backend_->cache(name);
 }
 void AdPlugin::show(const std::string& name) {
     trace::line("ad-show", trace::quote(name));
+    if (backend_) backend_->show(name);
 }
 
 bool AdPlugin::isAvailable(const std::string& name) const {
+    if (backend_) return backend_->isAvailable(name);
     auto it = available_.find(name);
     return it != available_.end() && it->second;
 }
 
-int AdPlugin::bannerHeight(const std::string&) const {
+int AdPlugin::bannerHeight(const std::string& name) const {
+    if (backend_) return backend_->bannerHeight(name);
     return bannerHeight_;
 }
 
 void AdPlugin::setListener(AdListener* listener, const std::string& traceName) {
     listener_ = listener;
     trace::line("ad-listener", traceName);
+    if (backend_) backend_->listenerSet();
 }
 
 void AdPlugin::setAvailable(const std::string& name, bool available) {
@@ -46,10 +52,53 @@ void AdPlugin::deliverBannerReceived(const std::string& name) {
     if (listener_) listener_->onBannerReceived(name);
 }
 
+void AdPlugin::post(AdEvent event) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(event));
+    anyPosted_.store(true, std::memory_order_release);
+}
+
+void AdPlugin::deliverPosted() {
+    // Most frames have nothing queued: one atomic read, no lock.
+    if (!anyPosted_.load(std::memory_order_acquire)) return;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        delivering_.swap(posted_);
+        anyPosted_.store(false, std::memory_order_relaxed);
+    }
+    // The listener is read per event: an event may make the game set another one.
+    for (const AdEvent& event : delivering_)
+        if (listener_) deliver(*listener_, event);
+    delivering_.clear();
+}
+
+void AdPlugin::deliver(AdListener& listener, const AdEvent& e) {
+    using Kind = AdEvent::Kind;
+    switch (e.kind) {
+        case Kind::BannerReceived:
+            return listener.onBannerReceived(e.name);
+        case Kind::FailedToReceive:
+            return listener.onFailedToReceive(e.name, e.text);
+        case Kind::WillPresent:
+            return listener.onWillPresent(e.name);
+        case Kind::DidDismiss:
+            return listener.onDidDismiss(e.name);
+        case Kind::WillDismiss:
+            return listener.onWillDismiss(e.name);
+        case Kind::WillLeaveApplication:
+            return listener.onWillLeaveApplication(e.name);
+        case Kind::RewardEarned:
+            return listener.onRewardEarned(e.name, e.text, e.amount);
+    }
+}
+
 void AdPlugin::reset() {
     listener_ = nullptr;
     available_.clear();
     bannerHeight_ = 0;
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.clear();
+    anyPosted_.store(false);
 }
 
 RatePlugin& RatePlugin::instance() {
@@ -59,9 +108,11 @@ RatePlugin& RatePlugin::instance() {
 
 void RatePlugin::init() {
     trace::line("rate-init");
+    if (backend_) backend_->init();
 }
 void RatePlugin::showPromptNow() {
     trace::line("rate-prompt");
+    if (backend_) backend_->showPromptNow();
 }
 
 JavaBridge& JavaBridge::instance() {
@@ -82,6 +133,11 @@ bool JavaBridge::hasStaticMethod(const std::string& classPath, const std::string
 bool JavaBridge::callStaticVoid(const std::string& classPath, const std::string& name,
                                 const std::string& signature,
                                 const std::optional<std::string>& argument) {
+    if (backend_) {
+        if (!backend_->callStaticVoid(classPath, name, signature, argument)) return false;
+        trace::line("java", trace::quote(name) + (argument ? " " + trace::quote(*argument) : ""));
+        return true;
+    }
     auto it = methods_.find({classPath, name, signature});
     if (it == methods_.end()) return false;
     trace::line("java", trace::quote(name) + (argument ? " " + trace::quote(*argument) : ""));
@@ -99,9 +155,10 @@ Platform& Platform::instance() {
 }
 
 void Platform::androidLog(const std::string& tag, const std::string& text) {
+    if (logHandler) logHandler(tag, text);
     if (trace::enabled()) {
         trace::line("android-log", tag + " " + trace::quote(text));
-    } else {
+    } else if (!logHandler) {
         std::fprintf(stderr, "%s: %s\n", tag.c_str(), text.c_str());
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 
@@ -22,9 +25,39 @@ class AdListener {
     virtual void onRewardEarned(const std::string& name, const std::string& reward, int amount) {}
 };
 
+// An ad plug-in event, as a platform thread reports it.
+struct AdEvent {
+    enum class Kind {
+        BannerReceived,
+        FailedToReceive,
+        WillPresent,
+        DidDismiss,
+        WillDismiss,
+        WillLeaveApplication,
+        RewardEarned
+    };
+    Kind kind = Kind::BannerReceived;
+    std::string name;
+    std::string text;  // the error of FailedToReceive, the reward of RewardEarned
+    int amount = 0;
+};
+
+// Where ads really come from (the JNI back end on a phone). Called on the main loop only.
+class AdBackend {
+  public:
+    virtual ~AdBackend() = default;
+    virtual void init() = 0;
+    virtual void cache(const std::string& name) = 0;
+    virtual void show(const std::string& name) = 0;
+    virtual bool isAvailable(const std::string& name) = 0;
+    virtual int bannerHeight(const std::string& name) = 0;
+    // The game has a listener now: the platform may start reporting events.
+    virtual void listenerSet() = 0;
+};
+
 // The advertising plug-in. The engine's own implementation records every call on the trace;
 // what ads are available and how high the banner is are set by the host (the runner's
-// script, a test, or a real plug-in).
+// script, a test) or answered by a back end.
 class AdPlugin {
   public:
     static AdPlugin& instance();
@@ -42,12 +75,33 @@ class AdPlugin {
     void setAvailable(const std::string& name, bool available);
     void setBannerHeight(int pixels);
     void deliverBannerReceived(const std::string& name);
+    // A back end that answers availability and height and really shows ads; null for none.
+    void setBackend(AdBackend* backend) { backend_ = backend; }
+    AdBackend* backend() const { return backend_; }
+    // Any thread: queues an event for the listener. Events reach it on the main loop, in the
+    // order they were posted, at the start of the next frame.
+    void post(AdEvent event);
+    // Main loop: hands the queued events to the current listener.
+    void deliverPosted();
     void reset();
 
   private:
+    static void deliver(AdListener& listener, const AdEvent& event);
     AdListener* listener_ = nullptr;
+    AdBackend* backend_ = nullptr;
     std::map<std::string, bool> available_;
     int bannerHeight_ = 0;
+    std::mutex postedMutex_;
+    std::vector<AdEvent> posted_, delivering_;
+    std::atomic<bool> anyPosted_{false};
+};
+
+// Where the rating prompt really comes from (the JNI back end on a phone).
+class RateBackend {
+  public:
+    virtual ~RateBackend() = default;
+    virtual void init() = 0;
+    virtual void showPromptNow() = 0;
 };
 
 // The app-rating plug-in.
@@ -56,11 +110,25 @@ class RatePlugin {
     static RatePlugin& instance();
     void init();
     void showPromptNow();
+    void setBackend(RateBackend* backend) { backend_ = backend; }
+
+  private:
+    RateBackend* backend_ = nullptr;
 };
 
-// Static methods of the app's Java activity, reached by class path, name and signature. On a
-// desktop or headless build the host registers stand-ins; a method that is not registered is
-// not found.
+// Static Java methods reached for real (the JNI back end). Returns false, calling nothing,
+// when the class or the method is not there.
+class JavaBackend {
+  public:
+    virtual ~JavaBackend() = default;
+    virtual bool callStaticVoid(const std::string& classPath, const std::string& name,
+                                const std::string& signature,
+                                const std::optional<std::string>& argument) = 0;
+};
+
+// Static methods of the app's Java activity, reached by class path, name and signature. With a
+// back end installed (a phone), calls go to Java; otherwise a desktop or headless build
+// registers stand-ins, and a method that is not registered is not found.
 class JavaBridge {
   public:
     using Method = std::function<void(const std::optional<std::string>& argument)>;
@@ -73,10 +141,12 @@ class JavaBridge {
     bool callStaticVoid(const std::string& classPath, const std::string& name,
                         const std::string& signature,
                         const std::optional<std::string>& argument = std::nullopt);
+    void setBackend(JavaBackend* backend) { backend_ = backend; }
     void reset();
 
   private:
     std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;
+    JavaBackend* backend_ = nullptr;
 };
 
 // The rest of the platform: the Android log, URLs, message boxes. Hosts may replace the
@@ -97,6 +167,8 @@ class Platform {
     float frameHeight() const { return frameH_; }
 
     std::function<void(const std::string&)> urlHandler;
+    // The device's log (the Android log); without one, lines go to the trace or stderr.
+    std::function<void(const std::string& tag, const std::string& text)> logHandler;
     std::function<void(const std::string&, const std::string&)> messageHandler;
     std::function<void()> endHandler;  // ending the app
 

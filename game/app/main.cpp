@@ -1,5 +1,20 @@
 // The glimmerwick executable: the game in a window, or headless under a script (the QA runner).
+// Built for Android, the same file is the native library's entry as well (JNI_OnLoad).
 
+#if GW_ANDROID_ENTRY
+// --- the Android entry: the VM loads the library, then the activity calls its nativeInit()
+#include "engine/jni/jni_entry.h"
+#include "game/app/GameApplication.h"
+#include "game/shared/globals.h"
+
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    return engine::jni::onLoad(vm, {activityClassPath, GW_ADS_CLASS_PATH, GW_RATE_CLASS_PATH},
+                               &nativeLibraryStarted);
+}
+// --- end of the Android entry
+#endif
+
+#if !GW_NO_MAIN
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,6 +29,10 @@
 #if GW_HAVE_SDL && __has_include("engine/sdl/window_host.h")
 #include "engine/sdl/window_host.h"
 #define GW_WINDOW_BUILD 1
+#endif
+
+#if defined(GW_WINDOW_BUILD) && defined(__ANDROID__)
+#include <SDL_main.h>  // SDL's activity starts the game through SDL_main
 #endif
 
 #ifdef GW_WINDOW_BUILD
@@ -109,8 +128,11 @@ int main(int argc, char** argv) {
     if (!options->headless) {
         std::string why;
         if (!engine::windowSystemAvailable(why)) return runDemoWithoutDisplay(*options, why);
+#ifndef __ANDROID__
         engine::installDesktopActivity(activityClassPath);
-        nativeLibraryStarted();
+#endif
+        // On a phone the activity's nativeInit() has made the application already.
+        if (!currentGameApplication()) nativeLibraryStarted();
         return runWindow(*currentGameApplication(), *options);
     }
     // Headless runs draw in memory, so that `screenshot` and the share picture work anywhere.
@@ -121,3 +143,4 @@ int main(int argc, char** argv) {
 #endif
     return runHeadless(*options);
 }
+#endif  // !GW_NO_MAIN

@@ -61,9 +61,14 @@ void GameTest::makeHost() {
     engine::trace::setSink(&traceText_);
 }
 
+void GameTest::createApplication() {
+    nativeLibraryStarted();
+}
+
 void GameTest::startApp() {
     makeHost();
-    nativeLibraryStarted();
+    createApplication();
+    ASSERT_TRUE(currentGameApplication());
     ASSERT_TRUE(host_->start(*currentGameApplication()));
     engine::trace::setSink(&traceText_);
     host_->frame();

@@ -23,6 +23,8 @@ class GameTest : public ::testing::Test {
 
     // Starts the whole app (start-up, title screen) and runs its first frame.
     void startApp();
+    // How the app comes to exist: the Android entry, as the Java side calls it.
+    virtual void createApplication();
     // Starts only the engine services and makes `scene` the running scene (one frame run).
     void showScene(engine::Scene* scene);
 
