@@ -52,25 +52,28 @@ bool Machine_Dishwash::init() {
     return true;
 }
 
+namespace {
+// A child of the machine: no scale of its own, placed in the machine's coordinates.
+Sprite* addToMachine(Sprite* machine, const std::string& picture, Vec2 at, uint8_t opacity) {
+    Sprite* s = Sprite::create(picture);
+    s->setPosition(at);
+    s->setOpacity(opacity);
+    machine->addChild(s);
+    return s;
+}
+}  // namespace
+
 void Machine_Dishwash::build() {
     background = placeSprite(this, "MD_Backgrounds.png", {0, 0});
     background->setPosition(centrePoint());
     machine = placeSprite(this, "MD_Machine.png", kMachineAt);
     for (int i = 0; i < kItemCount; ++i) {
         machineSlotPos[i] = kItemPlaces[i].machineSlotPos;
-        Sprite* item = Sprite::create(itemPicture(kMachineDirtPicture, i));
-        item->setPosition(machineSlotPos[i]);
-        item->setOpacity(kSlotEmpty);
-        machine->addChild(item);
-        machineItems[i] = item;
+        machineItems[i] = addToMachine(machine, itemPicture(kMachineDirtPicture, i),
+                                       machineSlotPos[i], kSlotEmpty);
     }
-    machineUp = Sprite::create("MD_Machineup.png");
-    machineUp->setPosition(kMachineUpAt);
-    machine->addChild(machineUp);
-    door = Sprite::create(kDoorOpenPicture);
-    door->setPosition(kDoorAt);
-    door->setOpacity(kDoorWaiting);
-    machine->addChild(door);
+    machineUp = addToMachine(machine, "MD_Machineup.png", kMachineUpAt, 255);
+    door = addToMachine(machine, kDoorOpenPicture, kDoorAt, kDoorWaiting);
 
     loadZone = placeSprite(this, "MD_Door_Dummy.png", kLoadZoneAt);
     loadZone->setVisible(false);
