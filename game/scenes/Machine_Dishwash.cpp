@@ -107,10 +107,10 @@ bool Machine_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
     // into the machine. Under a banner the layer is squeezed, so the layer's point is not a
     // world point.
     machinePoint = machine->convertToNodeSpace(convertToWorldSpace(touchPoint));
-    if (!isDragging) {
-        takeItem();
-        if (isDragging) holdingTouch = touch->getId();
-    }
+    if (!isDragging) takeItem();
+    // The newest finger carries the item: a second finger takes it over rather than fight over
+    // it, and a hold whose lift was lost can never keep the item stuck in the hand.
+    if (isDragging) holdingTouch = touch->getId();
     tapDoor();
     return true;
 }

@@ -58,7 +58,8 @@ class Machine_Dishwash : public ScreenLayer {
     bool isDragging = false;
     bool isUnloading = false;
     int itemIndex = 0;
-    // The finger that holds the item: only its moves and its lift carry the item.
+    // The finger that holds the item (the newest one down): only its moves and its lift
+    // carry and drop the item.
     int holdingTouch = -1;
     engine::Vec2 machinePoint;
 
