@@ -18,16 +18,34 @@ shot() {
     echo "make_screens: $out/$name.png"
 }
 
-# Design points (origin bottom left): Play on the title screen, the level map's icons, and
-# the in-level panel's settings button.
+# Design points (origin bottom left): Play on the title screen and the in-level panel's
+# settings button. The levels and their map icons come from the game's level table.
 title=("wait 2.5")
 level_map=("${title[@]}" "tap 695 367" "wait 2.5")
 shot title "${title[@]}"
 shot level_map "${level_map[@]}"
-shot bedroom "${level_map[@]}" "tap 256 459" "wait 3"
-shot bathroom "${level_map[@]}" "tap 769 458" "wait 3"
-shot kitchen "${level_map[@]}" "tap 810 219" "wait 3"
-shot panel_open "${level_map[@]}" "tap 769 458" "wait 3" "tap 60 710" "wait 1.5"
+declare -A icon
+while read -r _ _ place _ x y state; do
+    [ "$state" = built ] || continue
+    icon[$place]="tap $x $y"
+    shot "$place" "${level_map[@]}" "tap $x $y" "wait 3"
+done < <("$game" --levels)
+shot panel_open "${level_map[@]}" "${icon[bathroom]}" "wait 3" "tap 60 710" "wait 1.5"
+
+# The machine during unloading, once the dish-washing place is built: through the chooser
+# (icon 5, then the machine picture), all eight items dragged into the machine, the door closed
+# and opened after the wash, four items back in the basket and a fifth in the hand.
+if [ -n "${icon[dishes]:-}" ]; then
+    machine=("${level_map[@]}" "${icon[dishes]}" "wait 2" "tap 265 501" "wait 2.5")
+    for from in "308 94" "236 130" "164 50" "61 107" "140 106" "155 93" "197 155" "243 66"; do
+        machine+=("drag $from 730 282 8" "wait 0.3")
+    done
+    machine+=("tap 650 308" "wait 3" "tap 650 308" "wait 0.5")
+    for from in "726 380" "824 372" "730 242" "785 236"; do
+        machine+=("drag $from 193 138 8" "wait 0.3")
+    done
+    shot machine_unloading "${machine[@]}" "down 851 330" "move 560 260" "wait 0.2"
+fi
 
 # A finished level: the self-playing demo takes a picture of each level it completes when
 # there is no display (SDL's dummy video driver stands for none here).

@@ -268,13 +268,14 @@ Role roleOf(const std::string& name, int width, int height) {
                    "more_app", "play", "hand_wash", "machine_wash"}))
         return Role::Button;
     if (hasAny(n, {"popup", "panel", "panal", "pnl", "board"})) return Role::Panel;
-    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy"})) return Role::Overlay;
+    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup"}))
+        return Role::Overlay;
     if (hasAny(n, {"title", "rays", "logo"})) return Role::Title;
     if (hasAny(n, {"arrow", "indication", "hint"})) return Role::Hint;
     if (hasAny(n, {"character", "fish"})) return Role::Character;
     if (hasAny(n, {"sedow", "shadow"})) return Role::Shadow;
     if (hasAny(n, {"web"})) return Role::Web;
-    if (hasAny(n, {"plate", "dish_", "dishplate"})) return Role::Plate;
+    if (hasAny(n, {"plate", "dish_", "dishplate", "_items"})) return Role::Plate;
     if (hasAny(n, {"toy", "obj", "pencil", "bean"}) && !hasAny(n, {"toolobj"})) return Role::Waste;
     if (hasAny(n, {"use", "spray", "sponge", "broom", "brush", "towel", "net", "cleaner", "soap",
                    "tool", "duster", "mop", "wiper"}) &&

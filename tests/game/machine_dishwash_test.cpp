@@ -1,0 +1,319 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/random.h"
+#include "engine/core/store.h"
+#include "game/scenes/machine_autoplay.h"
+#include "game/scenes/machine_plan.h"
+#include "game/services/BridgeClass.h"
+#include "game/services/setting_panel.h"
+#include "game/shared/globals.h"
+#include "tests/game/machine_fixture.h"
+
+namespace {
+
+using engine::Rect;
+using engine::Sprite;
+using engine::Vec2;
+using namespace machine;
+
+class MachineDishwashTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        openMachine();
+    }
+    int tapSounds() const { return countTrace("sound \"tap button.mp3\""); }
+    bool levelMarkedDone() const {
+        return isLevel_Done[kLevelDishWashing] &&
+               engine::Director::instance().store().getBool("isLevelDone4");
+    }
+};
+
+TEST_F(MachineDishwashTest, ItemsLoadInAnyOrderAnywhereOverTheZoneEachIntoItsOwnSlot) {
+    // Drops at the zone's corners and centre: wherever the held item meets the zone.
+    const Rect zone = scene().loadZoneSprite()->getBoundingBox();
+    const Vec2 drops[] = {{zone.minX(), zone.minY()},
+                          {zone.maxX(), zone.maxY()},
+                          {zone.minX(), zone.maxY()},
+                          {zone.maxX(), zone.minY()},
+                          scene().loadZoneSprite()->getPosition()};
+    const int order[] = {5, 2, 7, 0, 3, 6, 1, 4};
+    for (int n = 0; n < kItemCount; ++n) {
+        const int i = order[n];
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+        carry(i, drawn(drops[n % 5]));
+        EXPECT_EQ(scene().moves(), n + 1);
+        EXPECT_EQ(scene().basketItem(i)->getOpacity(), kBasketTaken);
+        const Sprite* slot = scene().machineItem(i);
+        EXPECT_EQ(slot->getOpacity(), kSlotLoaded);
+        EXPECT_EQ(slot->getPosition(), kItemPlaces[i].machineSlotPos);
+        EXPECT_EQ(slot->getTexture(), "MD_MachineDirt_Items_" + std::to_string(i + 1) + ".png");
+        EXPECT_EQ(scene().itemInHand(), nullptr);
+        EXPECT_EQ(smallSparkles(), n + 1);
+    }
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorReadyToClose);
+    for (int i = 0; i < kItemCount; ++i) EXPECT_EQ(scene().basketItem(i)->getOpacity(), 0);
+}
+
+TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringTheWash) {
+    loadAll({0, 1, 2, 3, 4, 5, 6});
+    clearTrace();
+    tapDoor();
+    wait(3);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorOpenPicture);
+    EXPECT_EQ(tapSounds(), 0);
+    EXPECT_FLOAT_EQ(scene().machineSprite()->getScaleX(), 1);
+
+    carry(7, zoneCentre());
+    tapDoor();
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorClosedPicture);
+
+    // The wash: after 0.5 s five squash-and-stretch wobbles of 0.4 s, 0.2 s back, then clean.
+    struct Sample {
+        double at;  // since the door was tapped
+        float scaleX, scaleY;
+    };
+    const Sample samples[] = {{0.5, 1.0f, 1.0f}, {0.7, 1.1f, 0.9f}, {0.9, 0.9f, 1.1f},
+                              {2.3, 1.1f, 0.9f}, {2.5, 0.9f, 1.1f}, {2.7, 1.0f, 1.0f}};
+    double now = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        wait(s.at - now);
+        now = s.at;
+        EXPECT_NEAR(scene().machineSprite()->getScaleX(), s.scaleX, 0.01f);
+        EXPECT_NEAR(scene().machineSprite()->getScaleY(), s.scaleY, 0.01f);
+        if (s.at < 2.7) {
+            // Taps during the wash change nothing.
+            tapDoor();
+            EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+            EXPECT_EQ(scene().machineItem(0)->getTexture(), "MD_MachineDirt_Items_1.png");
+        }
+    }
+    wait(0.05);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorReadyToOpen);
+    EXPECT_FALSE(scene().unloading());
+    for (int i = 0; i < kItemCount; ++i)
+        EXPECT_EQ(scene().machineItem(i)->getTexture(),
+                  "MD_MachineClean_Items_" + std::to_string(i + 1) + ".png");
+
+    tapDoor();
+    EXPECT_TRUE(scene().unloading());
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorOpenPicture);
+}
+
+TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenths) {
+    struct Case {
+        const char* phase;
+        bool unloading;
+    };
+    const Case cases[] = {{"loading", false}, {"unloading", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        if (c.unloading) reachUnloading();
+        const Sprite* source = c.unloading ? scene().machineItem(3) : scene().basketItem(3);
+        const Vec2 home = c.unloading ? scene().loadZoneSprite()->getPosition()
+                                      : scene().basketItem(3)->getPosition();
+        const int movesBefore = scene().moves();
+        const Vec2 from = pointOnSource(3);
+        host().touchDown(from);
+        ASSERT_TRUE(scene().holding());
+        const Sprite* held = scene().itemInHand();
+        EXPECT_EQ(source->getOpacity(), 0);
+        host().touchMove({500, 650});
+        host().frame();
+        host().touchUp({500, 650});
+
+        EXPECT_EQ(scene().moves(), movesBefore);
+        wait(0.2);
+        EXPECT_NEAR(held->getPositionX(), home.x, 0.5f);
+        EXPECT_NEAR(held->getPositionY(), home.y, 0.5f);
+        wait(0.05);
+        // Input is on again, but the source is still fading in.
+        EXPECT_NE(source->getOpacity(), 255);
+        host().tap(from);
+        EXPECT_FALSE(scene().holding());
+        wait(0.1);
+        EXPECT_EQ(source->getOpacity(), 255);
+        EXPECT_EQ(scene().itemInHand(), nullptr);  // the one that went back is gone
+        carry(3, c.unloading ? basketCentre() : zoneCentre());
+        EXPECT_EQ(scene().moves(), movesBefore + 1);
+    }
+}
+
+TEST_F(MachineDishwashTest, ASuccessfulMoveIsPraisedExactlyWhenTheDrawIsEven) {
+    int evens = 0, odds = 0;
+    for (int i = 0; i < kItemCount; ++i) {
+        // The draw that the release makes comes from the seeded source.
+        const uint32_t seed = 100 + i;
+        engine::seedRandom(seed);
+        const bool even = engine::random32() % 2 == 0;
+        (even ? evens : odds)++;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+
+        const Vec2 from = pointOnSource(i);
+        host().touchDown(from);
+        host().touchMove(zoneCentre());
+        engine::seedRandom(seed);
+        clearTrace();
+        host().touchUp(zoneCentre());
+        EXPECT_EQ(praises(), even ? 1 : 0);
+        wait(0.25);
+    }
+    ASSERT_GT(evens, 0);
+    ASSERT_GT(odds, 0);
+    EXPECT_EQ(scene().moves(), kItemCount);
+}
+
+TEST_F(MachineDishwashTest, TheLevelCompletesOnTheSixteenthMoveAndThenNothingMoves) {
+    reachUnloading();
+    EXPECT_EQ(scene().moves(), 8);
+    EXPECT_FALSE(levelMarkedDone());
+    EXPECT_FALSE(stn_MachineDish->settingsOpen);
+    EXPECT_EQ(bigSparkles(), 0);
+
+    const int order[] = {6, 0, 4, 2, 7, 1, 5, 3};
+    for (int n = 0; n < kItemCount; ++n) {
+        const int i = order[n];
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_FALSE(levelMarkedDone());
+        carry(i, basketCentre());
+        EXPECT_EQ(scene().moves(), 9 + n);
+        EXPECT_EQ(scene().machineItem(i)->getOpacity(), kSlotEmpty);
+        const Sprite* back = scene().basketItem(i);
+        EXPECT_EQ(back->getOpacity(), kBasketClean);
+        EXPECT_EQ(back->getTexture(), "MD_BasketClean_Items_" + std::to_string(i + 1) + ".png");
+        EXPECT_EQ(back->getPosition(), kItemPlaces[i].basketPos);
+    }
+    EXPECT_TRUE(levelMarkedDone());
+    EXPECT_TRUE(stn_MachineDish->settingsOpen);
+    EXPECT_EQ(bigSparkles(), 1);
+
+    // Touches on every item, the door and the zone while the completion panel shows.
+    wait(1);
+    clearTrace();
+    std::vector<Vec2> spots{zoneCentre(), drawnFromMachine(scene().doorSprite()->getPosition())};
+    for (int i = 0; i < kItemCount; ++i) {
+        spots.push_back(drawn(scene().basketItem(i)->getPosition()));
+        spots.push_back(drawnFromMachine(scene().machineItem(i)->getPosition()));
+    }
+    for (const Vec2& p : spots) {
+        host().touchDown(p);
+        EXPECT_FALSE(scene().holding());
+        host().touchMove(basketCentre());
+        host().touchUp(basketCentre());
+        wait(0.25);
+    }
+    EXPECT_EQ(scene().moves(), 16);
+    EXPECT_EQ(tapSounds(), 0);
+    EXPECT_EQ(praises(), 0);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(runningSceneName(), "Machine_Dishwash");
+}
+
+TEST_F(MachineDishwashTest, TheNewestFingerCarriesTheItemAndALostLiftNeverKeepsItInHand) {
+    const Vec2 from = pointOnSource(2);
+    host().touchDown(from, 0);
+    ASSERT_TRUE(scene().holding());
+    const Sprite* held = scene().itemInHand();
+    // A second finger on another waiting item takes no item: it takes over the one in hand.
+    const Vec2 other = pointOnSource(5);
+    host().touchDown(other, 1);
+    EXPECT_EQ(scene().heldItem(), 2);
+    EXPECT_EQ(scene().basketItem(5)->getOpacity(), 255);
+    const Vec2 nudged = other + Vec2(10, 10);
+    host().touchMove(nudged, 1);
+    EXPECT_EQ(held->getPosition(), nudged);
+
+    // The first finger neither moves nor drops it any more.
+    host().touchMove(zoneCentre(), 0);
+    host().touchUp(zoneCentre(), 0);
+    EXPECT_TRUE(scene().holding());
+    EXPECT_EQ(held->getPosition(), nudged);
+    EXPECT_EQ(scene().moves(), 0);
+
+    // The second finger's lift is lost; a third finger still carries the item home.
+    host().touchDown({500, 650}, 2);
+    host().touchMove(zoneCentre(), 2);
+    host().touchUp(zoneCentre(), 2);
+    EXPECT_FALSE(scene().holding());
+    EXPECT_EQ(scene().moves(), 1);
+    EXPECT_EQ(scene().machineItem(2)->getOpacity(), kSlotLoaded);
+}
+
+TEST_F(MachineDishwashTest, TheDemoPlaysTheSceneToItsEnd) {
+    DemoFinger finger(host());
+    finger.setDeadline(engine::Director::instance().time() + 120);
+    EXPECT_TRUE(playRunningMachine(finger));
+    EXPECT_TRUE(levelMarkedDone());
+    EXPECT_EQ(scene().moves(), 16);
+    EXPECT_LE(finger.touches(), 2 * kItemCount + 2);
+}
+
+// Under a banner the layer is squeezed towards the top: the machine's door and items are hit
+// where they are drawn, right up to their edges.
+class MachineUnderBannerTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        options.frameSize = {1280, 720};
+        showScene(engine::Scene::create());
+        BridgeClass::scaleAfterAd();  // the title screen's listener shows the banner
+        std::string error;
+        for (const char* line : {"ad-available home yes", "ad-height 90", "ad-banner home"})
+            ASSERT_TRUE(host().runCommand(line, error)) << line << ": " << error;
+        openMachine();
+        ASSERT_FLOAT_EQ(scene().getScaleY(), 0.875f);
+    }
+    // A drawn point just inside (or just outside) the top edge of a machine child's box.
+    Vec2 nearTopEdge(const Sprite* child, float inside) const {
+        const Rect box = child->getBoundingBox();
+        return drawnFromMachine({box.minX() + box.size.width / 2, box.maxY() - inside});
+    }
+};
+
+TEST_F(MachineUnderBannerTest, TheMachinesChildrenAreHitWhereTheyAreDrawn) {
+    loadAll();
+    struct Case {
+        const char* what;
+        float inside;  // drawn points below the top edge; negative: above it
+        bool hit;
+    };
+    const Case doorCases[] = {{"just above the open door", -3, false},
+                              {"just inside the open door", 3, true}};
+    for (const Case& c : doorCases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 p = nearTopEdge(scene().doorSprite(), c.inside);
+        tap(p.x, p.y);
+        EXPECT_EQ(scene().doorSprite()->getTexture(),
+                  c.hit ? kDoorClosedPicture : kDoorOpenPicture);
+    }
+    wait(2.8);
+    const Vec2 open = nearTopEdge(scene().doorSprite(), 3);
+    tap(open.x, open.y);
+    ASSERT_TRUE(scene().unloading());
+
+    // Item 0's slot is the highest one: its top edge is free of the others.
+    const Vec2 above = nearTopEdge(scene().machineItem(0), -3);
+    tap(above.x, above.y);
+    EXPECT_FALSE(scene().holding());
+    const Vec2 inside = nearTopEdge(scene().machineItem(0), 3);
+    host().touchDown(inside);
+    EXPECT_TRUE(scene().holding());
+    EXPECT_EQ(scene().heldItem(), 0);
+    host().touchMove(basketCentre());
+    host().touchUp(basketCentre());
+    wait(0.25);
+    EXPECT_EQ(scene().basketItem(0)->getOpacity(), kBasketClean);
+
+    DemoFinger finger(host());
+    EXPECT_TRUE(playRunningMachine(finger));
+    EXPECT_TRUE(isLevel_Done[kLevelDishWashing]);
+}
+
+}  // namespace
