@@ -146,7 +146,7 @@ void RoomTest::waitForTray() {
 }
 
 bool RoomTest::trayIsHome() const {
-    for (int t = 1; t <= kToolCount; ++t) {
+    for (int t = 1; t <= room().toolCount(); ++t) {
         const Sprite* b = room().toolButton(t);
         const Vec2 home = room().toolHomePosition(t);
         if (b->getNumberOfRunningActions() > 0 || std::fabs(b->getPositionX() - home.x) > 0.01f ||
@@ -189,7 +189,7 @@ Vec2 RoomTest::itemAt(int tool, int item) const {
 }
 
 Rect RoomTest::workingBoxAt(int tool, Vec2 centre) const {
-    const Sprite* probe = tool == kDuster ? room().toolInHand(tool) : room().probe();
+    const Sprite* probe = room().workingEnd(tool);
     const float w = probe->getContentSize().width * probe->getScaleX();
     const float h = probe->getContentSize().height * probe->getScaleY();
     return {centre.x - w / 2, centre.y - h / 2, w, h};

@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/scenes/rooms/room_tools.h"
 #include "tests/game/support/game_fixture.h"
 
 class Hand_Indication;

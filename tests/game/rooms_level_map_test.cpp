@@ -37,7 +37,7 @@ TEST_P(RoomFromMapTest, EachRoomPlaysFromTheLevelMapToItsEndAndTheMapShowsItClea
     current = &c.room;
 
     bringTrayIn();
-    for (int tool = 1; tool <= kToolCount; ++tool) finishStage(tool);
+    for (int tool = 1; tool <= room().toolCount(); ++tool) finishStage(tool);
     if (c.room.hasToys) {
         for (const engine::Sprite* s : {bedroom().pictureFrameSprite(), bedroom().lampSprite()}) {
             const Vec2 p = pointOn(s);

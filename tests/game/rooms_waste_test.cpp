@@ -17,7 +17,7 @@ class RoomWasteTest : public RoomTest, public ::testing::WithParamInterface<Room
     }
     int entrySounds() const { return countTrace("sound \"entry_Sound.mp3\""); }
     bool trayOffScreen() const {
-        for (int t = 1; t <= kToolCount; ++t)
+        for (int t = 1; t <= room().toolCount(); ++t)
             if (room().toolButton(t)->getBoundingBox().minX() < 1024) return false;
         return true;
     }
