@@ -23,7 +23,7 @@ void PrintTo(const MapCase& c, std::ostream* os) {
 
 class RoomFromMapTest : public RoomTest, public ::testing::WithParamInterface<MapCase> {};
 
-TEST_P(RoomFromMapTest, EachRoomPlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
+TEST_P(RoomFromMapTest, EachLevelPlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     const MapCase& c = GetParam();
     startApp();
     ASSERT_TRUE(waitUntil([&] { return takesTouches("Main_Screen"); }, 5));
@@ -60,7 +60,8 @@ TEST_P(RoomFromMapTest, EachRoomPlaysFromTheLevelMapToItsEndAndTheMapShowsItClea
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomFromMapTest,
                          ::testing::Values(MapCase{kBedroom, {256, 459}, 1},
                                            MapCase{kBathroom, {769, 458}, 3},
-                                           MapCase{kKitchen, {810, 219}, 6}),
+                                           MapCase{kKitchen, {810, 219}, 6},
+                                           MapCase{kDiningHall, {215, 219}, 4}),
                          [](const auto& info) { return roomCaseName(info.param.room); });
 
 }  // namespace

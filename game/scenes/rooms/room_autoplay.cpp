@@ -93,8 +93,10 @@ void binWaste(DemoFinger& finger) {
         if (object < 0) return;
         if (!finger.waitFor(inputReachesScene, 2)) return;
         const Vec2 from = pointOnlyOn(*room, room->wasteObject(object));
-        const Vec2 to = room->containerFor(object)->getPosition() - kWasteLift;
         finger.down(from);
+        // Where objects overlap, the one on top of the pick is in the hand.
+        const int held = room->isHolding() ? room->heldWaste() : object;
+        const Vec2 to = room->containerFor(held)->getPosition() - kWasteLift;
         finger.glide(from, to, kGlideMoves);
         finger.up(to);
         finger.wait(kAfterRelease);

@@ -64,6 +64,8 @@ class Room_Clean : public ScreenLayer {
     const engine::Sprite* workingEnd(int tool) const;
     bool isHolding() const { return isDragging; }
     int heldTool() const { return currentTool; }
+    // The waste object in the hand (the last one picked).
+    int heldWaste() const { return heldObject; }
     int stagesDone() const { return phaseCount; }
     int binnedObjects() const { return binnedCount; }
     int cleanedItems(int tool) const { return cleaned[tool - 1]; }
