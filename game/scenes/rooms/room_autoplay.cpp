@@ -81,7 +81,7 @@ bool trayIsIn(const Room_Clean& room) {
     return true;
 }
 
-void binWaste(DemoFinger& finger) {
+void putAwayWaste(DemoFinger& finger) {
     while (!finger.overTime()) {
         Room_Clean* room = runningRoom();
         if (!room) return;
@@ -158,7 +158,7 @@ bool playRunningRoom(DemoFinger& finger) {
     Room_Clean* room = runningRoom();
     if (!room) return false;
     const int level = room->level();
-    binWaste(finger);
+    putAwayWaste(finger);
     placeToys(finger);
     if (!finger.waitFor([] { return runningRoom() && trayIsIn(*runningRoom()); }, 5)) return false;
     const int tools = room->toolCount();
