@@ -64,13 +64,13 @@ int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     nativeLibraryStarted();
     if (!host.start(*currentGameApplication())) return 1;
     auto capture = engine::MomentCapture::create(options.frameSize, folder);
-    bool seen[6] = {};
+    bool seen[kLevelCount] = {};
     host.afterFrame = [&] {
-        for (int level = 0; level < 6; ++level)
-            if (isLevel_Done[level] && !seen[level]) {
-                seen[level] = true;
+        for (const LevelRow& row : levelRows())
+            if (isLevel_Done[row.level] && !seen[row.level]) {
+                seen[row.level] = true;
                 if (capture)
-                    capture->takeIn(kCompletedLevelShows, "level-" + std::to_string(level));
+                    capture->takeIn(kCompletedLevelShows, "level-" + std::to_string(row.level));
             }
         if (capture) capture->afterFrame();
     };
