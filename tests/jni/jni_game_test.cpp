@@ -10,6 +10,7 @@
 #include "game/app/GameApplication.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/jni/jvm.h"
 
@@ -116,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(Names, JniBannerTest,
                          ::testing::Values(BannerCase{"home", true}, BannerCase{"gameover", false},
                                            BannerCase{"rewarded", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JniGameTest, AfterTheDiningHallABannerFromJavaIsNotShownUntilTheTitleIsBuiltAgain) {
+    startApp();
+    offerBanner("home", 96);
+    wait(kEntranceOver);
+    tapAt(kPlay);
+    wait(2.5);
+    tapAt(levelRow(kLevelDiningHall).icon);
+    wait(2.5);
+    ASSERT_EQ(runningSceneName(), levelRow(kLevelDiningHall).scene);
+    javaCalls();
+    reportBannerFromJava("home");
+    wait(2 * kFrame);
+    EXPECT_EQ(javaCalls(), "");
+    EXPECT_FALSE(adShown);
+}
 
 // Records every event with the thread it arrived on.
 class RecordingListener : public engine::AdListener {
