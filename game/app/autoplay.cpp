@@ -7,7 +7,9 @@
 
 #include "engine/core/director.h"
 #include "engine/headless/host.h"
+#include "game/scenes/aquarium/aquarium_autoplay.h"
 #include "game/scenes/rooms/room_autoplay.h"
+#include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 
 using engine::Vec2;
@@ -18,8 +20,6 @@ constexpr double kLevelTimeLimit = 600;
 constexpr double kScreenTimeout = 30;
 
 constexpr Vec2 kPlayButton{695, 367};
-// The in-level panel's level-map button once the level-complete panel has unfolded.
-constexpr Vec2 kLevelMapButton{60, 605};
 constexpr double kPanelUnfolds = 1.0;
 
 // The levels the demo knows how to play, in the order it plays them, with their map icons.
@@ -32,6 +32,7 @@ struct DemoLevel {
 };
 const DemoLevel kDemoLevels[] = {
     {kLevelBedroom, "bedroom", "Bedroom_Clean", {256, 459}, playRunningRoom},
+    {kLevelAquarium, "aquarium", "Aquarium_Clean", {514, 419}, playRunningAquarium},
     {kLevelBathroom, "bathroom", "Bath_Clean", {769, 458}, playRunningRoom},
     {kLevelKitchen, "kitchen", "Kitchen_Clean", {810, 219}, playRunningRoom},
 };
@@ -55,6 +56,18 @@ bool showing(const char* sceneName) {
 bool screenTakesTouches(DemoFinger& finger, const char* sceneName) {
     return finger.waitFor([sceneName] { return showing(sceneName) && inputReachesScene(); },
                           kScreenTimeout);
+}
+
+// The running level's panel's level-map button once the level-complete panel has unfolded
+// (each level lays its panel out its own way), where the player sees it.
+Vec2 levelMapButton() {
+    engine::Scene* s = engine::Director::instance().getRunningScene();
+    if (!s || s->getChildren().empty()) return {};
+    engine::Node* layer = s->getChildren().front();
+    for (engine::Node* child : layer->getChildren())
+        if (auto* panel = dynamic_cast<setting_panel*>(child))
+            return layer->convertToWorldSpace(panel->buttonPos[1]);
+    return {};
 }
 
 void say(const std::string& line) {
@@ -85,7 +98,7 @@ LevelResult playLevel(engine::Host& host, DemoFinger& finger, const DemoLevel& l
     if (showing(level.scene)) {
         if (result.completed) {
             finger.wait(kPanelUnfolds);
-            finger.tap(kLevelMapButton);
+            finger.tap(levelMapButton());
         } else {
             host.backKey();
         }

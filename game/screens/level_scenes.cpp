@@ -1,5 +1,6 @@
 #include "game/screens/level_scenes.h"
 
+#include "game/scenes/Aquarium_Clean.h"
 #include "game/scenes/rooms/Bath_Clean.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/Kitchen_Clean.h"
@@ -9,6 +10,8 @@ engine::Scene* createLevelScene(int level) {
     switch (level) {
         case kLevelBedroom:
             return Bedroom_Clean::createScene();
+        case kLevelAquarium:
+            return Aquarium_Clean::createScene();
         case kLevelBathroom:
             return Bath_Clean::createScene();
         case kLevelKitchen:
