@@ -11,6 +11,7 @@
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 
+using namespace aquarium;
 using engine::Sprite;
 using engine::Vec2;
 

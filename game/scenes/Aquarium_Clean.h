@@ -8,9 +8,11 @@
 #include "engine/core/skeleton.h"
 #include "game/shared/screen_layer.h"
 
+namespace aquarium {
 struct WaterSide;
 struct HeldTool;
 struct DecoPopup;
+}  // namespace aquarium
 
 // The aquarium: the tank is cleaned in a fixed order of steps (lid, net the fish into the
 // bowl, empty the tank, bin the lump of dirt, spray, scrub, refill, net the fish back), each
@@ -126,19 +128,19 @@ class Aquarium_Clean : public ScreenLayer {
     // The steps.
     bool applyTapRules();
     void pickTool();
-    void runWater(const WaterSide& side);
-    void pressWaterButton(const WaterSide& side);
-    void openTap(const WaterSide& side);
-    void moveHeldTool(const HeldTool& tool);
+    void runWater(const aquarium::WaterSide& side);
+    void pressWaterButton(const aquarium::WaterSide& side);
+    void openTap(const aquarium::WaterSide& side);
+    void moveHeldTool(const aquarium::HeldTool& tool);
     void catchFish();
     void netComesBack();
-    void putToolDown(const HeldTool& tool);
+    void putToolDown(const aquarium::HeldTool& tool);
     void dropDirt();
-    void endToolStep(const HeldTool& tool);
+    void endToolStep(const aquarium::HeldTool& tool);
 
     // Decoration.
     void decorationTouches();
-    void thumbnailTouches(const DecoPopup& popup);
+    void thumbnailTouches(const aquarium::DecoPopup& popup);
     void chooseLid(int i);
     void toggleSandItem(int i);
     void toggleSeaAnimal(int i);

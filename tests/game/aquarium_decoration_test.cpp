@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace aquarium;
 using engine::Node;
 using engine::Sprite;
 using engine::Vec2;

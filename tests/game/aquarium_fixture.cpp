@@ -10,6 +10,7 @@
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 
+using namespace aquarium;
 using engine::Node;
 using engine::Vec2;
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace aquarium;
 using engine::Sprite;
 using engine::Vec2;
 using A = Aquarium_Clean;

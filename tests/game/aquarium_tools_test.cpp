@@ -7,6 +7,7 @@
 
 namespace {
 
+using namespace aquarium;
 using engine::Vec2;
 using A = Aquarium_Clean;
 

@@ -11,6 +11,7 @@
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_layer.h"
 
+using namespace aquarium;
 using engine::Node;
 using engine::Vec2;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/scenes/rooms/room_autoplay.h"
+#include "game/shared/demo_finger.h"
 
 // Plays the running aquarium to its end through touches: the lid, the net over the four fish
 // and onto the arrow by the bowl, the green button, the left tap and the button again, the

@@ -14,8 +14,10 @@
 using engine::Sprite;
 using engine::Vec2;
 
+using namespace aquarium;
+
 // One popup and what its thumbnails do.
-struct DecoPopup {
+struct aquarium::DecoPopup {
     Sprite* popup;
     std::span<Sprite* const> thumbs;
     void (Aquarium_Clean::*pick)(int i);

@@ -8,6 +8,8 @@
 #include "engine/core/geometry.h"
 #include "game/scenes/Aquarium_Clean.h"
 
+namespace aquarium {
+
 // The aquarium's facts as data: the opacity codes, the build order, the fish, the water and
 // the tools, and the decoration's popups. The scene's logic reads these and nothing else.
 
@@ -213,3 +215,5 @@ inline constexpr double kThumbPulseSeconds = 0.2;
 // The selected button's wobble.
 inline constexpr double kWobbleStep = 0.2;
 inline constexpr float kWobbleDegrees = 10;
+
+}  // namespace aquarium
