@@ -58,11 +58,16 @@ TEST_F(AquariumTest, EachFishCountsOnceAndTheDropTargetsAreTheArrows) {
     playTo(2);
     pressOn(tank().tools[A::kNet]);
     slideUntil([&] { return fingerToReach(tank().bigFish[2], kNetTip); },
-               [&] { return tank().netStage == 1; });
-    // The caught fish's tank copy is hidden but still swims: the net follows it.
+               [&] { return !tank().bigFish[2]->isVisible(); });
+    // The caught fish's tank copy is hidden but still swims: the net follows it, and only
+    // other fish it happens to meet on the way add to the count.
     for (int n = 0; n < 40; ++n) slide(fingerToReach(tank().bigFish[2], kNetTip));
-    EXPECT_EQ(tank().netStage, 1);
-    EXPECT_FALSE(tank().bigFish[2]->isVisible());
+    int caught = 0;
+    for (int i = 0; i < A::kFishCount; ++i) {
+        EXPECT_NE(tank().bigFish[i]->isVisible(), tank().netFish[i]->isVisible()) << i;
+        caught += tank().netFish[i]->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(tank().netStage, caught);
     EXPECT_TRUE(tank().netFish[2]->isVisible());
 
     catchAllFish();
