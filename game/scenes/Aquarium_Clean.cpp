@@ -509,8 +509,10 @@ void Aquarium_Clean::netComesBack() {
 void Aquarium_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
     engine::Audio::instance().stopEffect(wipeSoundId);
     Sound_Allow();
+    if (!isDragging) return;
     // The net is never put down by lifting the finger: the next move takes it on.
-    if (!isDragging || currentTool == kNet) return;
+    const HeldTool* tool = currentTool == kDirtLump ? nullptr : &kHeldTools[currentTool];
+    if (tool && !tool->putDownOnLift) return;
 
     engine::Audio::instance().stopAllEffects();
     panel()->Show_Panal();
@@ -519,10 +521,10 @@ void Aquarium_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
     scheduleOnce([this] { Touch_Enable(); }, 0.2f, "Touch_Enable");
     toolTip->setPosition(kParked);
     hideAllArrows();
-    if (currentTool == kDirtLump)
+    if (tool)
+        putToolDown(*tool);
+    else
         dropDirt();
-    else if (currentTool == kSpray || currentTool == kSponge)
-        putToolDown(kHeldTools[currentTool]);
 }
 
 void Aquarium_Clean::hideAllArrows() {

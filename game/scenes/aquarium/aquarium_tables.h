@@ -115,14 +115,15 @@ struct HeldTool {
     engine::Vec2 tipOffset;            // the working end from the tool, design points
     void (Aquarium_Clean::*onMove)();  // run on every move
     const char* moveSound;             // once per moveSoundSeconds while moving; null: none
+    bool putDownOnLift;                // false: lifting the finger leaves it in the hand
 };
 // clang-format off
 inline const std::array<HeldTool, 4> kHeldTools{{
-    // index                  in hand                        also shown                to finger  jet                              arrow  looping sound      tip offset    on every move                       sound of moving
-    {Aquarium_Clean::kBowl,   nullptr,                       nullptr,                  false,     nullptr,                         false, nullptr,           {},           nullptr,                            nullptr},
-    {Aquarium_Clean::kSpray,  &Aquarium_Clean::sprayInHand,  nullptr,                  true,      &Aquarium_Clean::sprayParticle,  false, "Mouth Spray.mp3", {-40, 100},   &Aquarium_Clean::WaterSpred_Check,  nullptr},
-    {Aquarium_Clean::kSponge, &Aquarium_Clean::spongeInHand, nullptr,                  true,      nullptr,                         true,  nullptr,           {0, 0},       &Aquarium_Clean::DustRemove_Check,  "aquarium wipe with brush.mp3"},
-    {Aquarium_Clean::kNet,    &Aquarium_Clean::netInHand,    &Aquarium_Clean::netFront, false,    nullptr,                         false, nullptr,           {-190, -110}, &Aquarium_Clean::netTask,           nullptr},
+    // index                  in hand                        also shown                to finger  jet                              arrow  looping sound      tip offset    on every move                       sound of moving                 put down on lift
+    {Aquarium_Clean::kBowl,   nullptr,                       nullptr,                  false,     nullptr,                         false, nullptr,           {},           nullptr,                            nullptr,                        false},
+    {Aquarium_Clean::kSpray,  &Aquarium_Clean::sprayInHand,  nullptr,                  true,      &Aquarium_Clean::sprayParticle,  false, "Mouth Spray.mp3", {-40, 100},   &Aquarium_Clean::WaterSpred_Check,  nullptr,                        true},
+    {Aquarium_Clean::kSponge, &Aquarium_Clean::spongeInHand, nullptr,                  true,      nullptr,                         true,  nullptr,           {0, 0},       &Aquarium_Clean::DustRemove_Check,  "aquarium wipe with brush.mp3", true},
+    {Aquarium_Clean::kNet,    &Aquarium_Clean::netInHand,    &Aquarium_Clean::netFront, false,    nullptr,                         false, nullptr,           {-190, -110}, &Aquarium_Clean::netTask,           nullptr,                        false},
 }};
 // clang-format on
 inline constexpr float kMoveSoundSeconds = 1.28f;
