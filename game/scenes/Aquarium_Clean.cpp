@@ -266,7 +266,7 @@ bool Aquarium_Clean::onTouchBegan(engine::Touch*, engine::Event*) {
     return true;
 }
 
-bool Aquarium_Clean::applyTapRules() {
+void Aquarium_Clean::applyTapRules() {
     struct TapRule {
         SpriteField node;
         uint8_t opacity;
@@ -311,9 +311,8 @@ bool Aquarium_Clean::applyTapRules() {
         Tap_Sound();
         hint(0)->HideHand();
         rule.act(*this);
-        return true;
+        return;  // the first rule that matches acts, the others are skipped
     }
-    return false;
 }
 
 void Aquarium_Clean::pressWaterButton(const WaterSide& side) {

@@ -126,7 +126,7 @@ class Aquarium_Clean : public ScreenLayer {
     void buildDecoButtons();
 
     // The steps.
-    bool applyTapRules();
+    void applyTapRules();
     void pickTool();
     void runWater(const aquarium::WaterSide& side);
     void pressWaterButton(const aquarium::WaterSide& side);
