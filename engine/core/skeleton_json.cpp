@@ -885,7 +885,10 @@ bool parseSkeletonJson(std::string_view text, float scale, SkeletonData& out, st
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
-        error = e.what();
+        // The library's message without its "[json.exception...] " tag.
+        const std::string_view what = e.what();
+        const size_t tag = what.rfind("] ", what.find(' '));
+        error = what.substr(tag == std::string_view::npos ? 0 : tag + 2);
         return false;
     }
     if (!doc.is_object()) {

@@ -1,6 +1,7 @@
 // Skeletons drawn by the software renderer, seen in screenshots.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "engine/core/assets.h"
@@ -150,6 +151,71 @@ TEST_F(SkeletonDrawingTest, PlaceholderSeaAnimalsAreSizedForTheirRolesAndMove) {
         const Rgba middle =
             shot.at(box.minX() + box.size.width / 2, box.minY() + box.size.height / 2);
         EXPECT_GT(middle.r + middle.g + middle.b, 100);
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// One slot showing a 200 x 200 region of a one-colour page over a blue background, with the
+// slot's colour and blending, the page straight or premultiplied, the node at some opacity.
+TEST_F(SkeletonDrawingTest, SlotColourBlendingAndPremultipliedPagesMixAsTheySay) {
+    struct Case {
+        const char* what;
+        Rgba page;
+        bool premultiplied;
+        const char* slot;  // extra slot keys
+        uint8_t opacity;
+        Rgba seen;
+    } cases[] = {
+        {"plain", {255, 0, 0, 255}, false, "", 255, {255, 0, 0, 255}},
+        {"node half faded", {255, 0, 0, 255}, false, "", 128, {128, 0, 127, 255}},
+        {"straight half alpha", {255, 0, 0, 128}, false, "", 255, {128, 0, 127, 255}},
+        {"premultiplied half alpha", {128, 0, 0, 128}, true, "", 255, {128, 0, 127, 255}},
+        {"additive", {255, 0, 0, 255}, false, R"(, "blend": "additive")", 255, {255, 0, 255, 255}},
+        {"tinted",
+         {255, 255, 255, 255},
+         false,
+         R"(, "color": "00ff0080")",
+         255,
+         {0, 128, 127, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSolidPng(dir(), "page.png", 16, 16, c.page);
+        writeSolidPng(dir(), "back.png", 1024, 768, {0, 0, 255, 255});
+        std::ofstream(dir() + "/one.atlas")
+            << "\npage.png\nsize: 16,16\nfilter: Linear,Linear\n"
+            << (c.premultiplied ? "pma: true\n" : "") << "square\nbounds: 0,0,16,16\n";
+        std::ofstream(dir() + "/one.json")
+            << R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "root"}],
+                  "slots": [{"name": "s", "bone": "root", "attachment": "square")"
+            << c.slot << R"(}],
+                  "skins": [{"name": "default", "attachments":
+                    {"s": {"square": {"width": 200, "height": 200}}}}]})";
+        start([&] {
+            Scene* scene = Scene::create();
+            Sprite* back = Sprite::create("back.png");
+            back->setPosition(512, 384);
+            scene->addChild(back);
+            auto* node = SkeletonAnimation::createWithFiles("one.json", "one.atlas", 1.0f);
+            node->setPosition(300, 300);
+            node->setOpacity(c.opacity);
+            scene->addChild(node);
+            return scene;
+        });
+        const Picture shot = screenshot();
+        const Rgba inside = shot.at(300, 300), outside = shot.at(300, 420);
+        EXPECT_NEAR(inside.r, c.seen.r, 3);
+        EXPECT_NEAR(inside.g, c.seen.g, 3);
+        EXPECT_NEAR(inside.b, c.seen.b, 3);
+        EXPECT_EQ(outside.b, 255);
+        EXPECT_EQ(trace().find("skeleton \""), std::string::npos) << trace();
+        TearDown();
+        SetUp();
     }
 }
 
