@@ -78,8 +78,9 @@ LevelResult playLevel(DemoFinger& finger, const LevelRow& level) {
                   result.touches);
     say(line);
 
-    // Back to the map: the pulsing level-map button, or the back key when the level is stuck.
-    if (showing(level.scene)) {
+    // Back to the map from whatever scene the level ended on (dish washing moves on from its
+    // chooser): the pulsing level-map button, or the back key when the level is stuck.
+    if (!showing("Level_Screen")) {
         if (result.completed) {
             finger.wait(kPanelUnfolds);
             finger.tap(levelMapButton());
