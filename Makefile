@@ -41,6 +41,7 @@ play: release
 
 bench: release
 	@build/release/bench/glimmerwick_bench
+	@build/release/bench/skeleton_bench
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -83,4 +83,9 @@ if [ -f "$demo/screens/level-2.png" ]; then
     cp "$demo/screens/level-2.png" "$out/bathroom_done.png"
     echo "make_screens: $out/bathroom_done.png"
 fi
+# The aquarium's picture comes as the demo has decorated it (a new lid, sand, a sea animal).
+if [ -f "$demo/screens/level-1.png" ]; then
+    cp "$demo/screens/level-1.png" "$out/aquarium_decorated.png"
+    echo "make_screens: $out/aquarium_decorated.png"
+fi
 rm -rf "$demo"

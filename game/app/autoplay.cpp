@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/director.h"
+#include "game/services/setting_panel.h"
 #include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
 #include "game/shared/level_table.h"
@@ -18,8 +19,6 @@ constexpr double kLevelTimeLimit = 600;
 constexpr double kScreenTimeout = 30;
 
 constexpr Vec2 kPlayButton{695, 367};
-// The in-level panel's level-map button once the level-complete panel has unfolded.
-constexpr Vec2 kLevelMapButton{60, 605};
 constexpr double kPanelUnfolds = 1.0;
 
 struct LevelResult {
@@ -41,6 +40,18 @@ bool showing(const char* sceneName) {
 bool screenTakesTouches(DemoFinger& finger, const char* sceneName) {
     return finger.waitFor([sceneName] { return showing(sceneName) && inputReachesScene(); },
                           kScreenTimeout);
+}
+
+// The running level's panel's level-map button once the level-complete panel has unfolded
+// (each level lays its panel out its own way), where the player sees it.
+Vec2 levelMapButton() {
+    engine::Scene* s = engine::Director::instance().getRunningScene();
+    if (!s || s->getChildren().empty()) return {};
+    engine::Node* layer = s->getChildren().front();
+    for (engine::Node* child : layer->getChildren())
+        if (auto* panel = dynamic_cast<setting_panel*>(child))
+            return layer->convertToWorldSpace(panel->buttonPos[1]);
+    return {};
 }
 
 void say(const std::string& line) {
@@ -72,7 +83,7 @@ LevelResult playLevel(DemoFinger& finger, const LevelRow& level) {
     if (!showing("Level_Screen")) {
         if (result.completed) {
             finger.wait(kPanelUnfolds);
-            finger.tap(kLevelMapButton);
+            finger.tap(levelMapButton());
         } else {
             finger.backKey();
         }

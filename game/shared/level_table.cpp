@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "game/scenes/Aquarium_Clean.h"
+#include "game/scenes/aquarium/aquarium_autoplay.h"
 #include "game/scenes/DinningHall_Clean.h"
 #include "game/scenes/rooms/Bath_Clean.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
@@ -20,7 +22,7 @@ constexpr int kPanelDownLeft = 1;
 constexpr LevelRow kLevels[] = {
     // level            place       scene                factory                     map icon    hint slots                        panel slot          how_open        demo
     {kLevelBedroom,     "bedroom",  "Bedroom_Clean",     Bedroom_Clean::createScene, {256, 459}, hintSlots(hnd_BedroomClean, 12),  &stn_BedroomClean,  kPanelDownLeft, playRunningRoom},
-    {kLevelAquarium,    "aquarium", "Aquarium_Clean",    nullptr,                    {514, 419}, hintSlots(hnd_AquariumClean, 12), &stn_AquariumClean, kPanelAlongTop, nullptr},
+    {kLevelAquarium,    "aquarium", "Aquarium_Clean",    Aquarium_Clean::createScene, {514, 419}, hintSlots(hnd_AquariumClean, 12), &stn_AquariumClean, kPanelAlongTop, playRunningAquarium},
     {kLevelBathroom,    "bathroom", "Bath_Clean",        Bath_Clean::createScene,    {769, 458}, hintSlots(hnd_Bath, 10),          &stn_Bath,          kPanelDownLeft, playRunningRoom},
     {kLevelDiningHall,  "dining",   "DinningHall_Clean", DinningHall_Clean::createScene, {215, 219}, hintSlots(hnd_DinningHall, 12), &stn_DinningHall, kPanelDownLeft, playRunningRoom},
     {kLevelDishWashing, "dishes",   "Dish_Wash_Popup",   nullptr,                    {513, 224}, {},                               nullptr,            kPanelDownLeft, nullptr},

@@ -64,8 +64,9 @@ TEST(RoomAutoplay, PlaysEveryBuiltLevelToItsEndFromTheTitleScreen) {
         const char* place;
         int level;
     };
-    for (const Expected e : {Expected{"bedroom", 0}, Expected{"bathroom", 2}, Expected{"dining", 3},
-                             Expected{"kitchen", 5}}) {
+    for (const Expected e :
+         {Expected{"bedroom", 0}, Expected{"aquarium", 1}, Expected{"bathroom", 2},
+          Expected{"dining", 3}, Expected{"kitchen", 5}}) {
         SCOPED_TRACE(e.place);
         const Row row = tableRow(run.out, e.place);
         ASSERT_TRUE(row.found) << run.out;

@@ -268,7 +268,7 @@ Role roleOf(const std::string& name, int width, int height) {
                    "more_app", "play", "hand_wash", "machine_wash"}))
         return Role::Button;
     if (hasAny(n, {"popup", "panel", "panal", "pnl", "board"})) return Role::Panel;
-    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup"}))
+    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup", "aquiramsand"}))
         return Role::Overlay;
     if (hasAny(n, {"title", "rays", "logo"})) return Role::Title;
     if (hasAny(n, {"arrow", "indication", "hint"})) return Role::Hint;

@@ -1,0 +1,111 @@
+#include "engine/sdl/skeleton_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+namespace {
+
+Uint8 toByte(float unit) {
+    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_BlendMode screenBlend() {
+    return SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode sdlBlend(SkeletonBlend blend) {
+    switch (blend) {
+        case SkeletonBlend::Additive:
+            return SDL_BLENDMODE_ADD;
+        case SkeletonBlend::Multiply:
+            return SDL_BLENDMODE_MUL;
+        case SkeletonBlend::Screen:
+            return screenBlend();
+        default:
+            return SDL_BLENDMODE_BLEND;
+    }
+}
+
+// Triangles of one texture and blending, sent in one call. The buffers keep their capacity
+// from frame to frame, so a steady frame allocates nothing.
+struct Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    SkeletonBlend blend = SkeletonBlend::Normal;
+
+    void flush(SDL_Renderer* renderer) {
+        if (!indices.empty() && texture) {
+            // Renderers without a custom mode (the software one) draw screen as additive.
+            if (SDL_SetTextureBlendMode(texture, sdlBlend(blend)) != 0)
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_RenderGeometry(renderer, texture, vertices.data(),
+                               static_cast<int>(vertices.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+        vertices.clear();
+        indices.clear();
+    }
+};
+
+Batch& sharedBatch() {
+    static Batch batch;
+    return batch;
+}
+
+bool offTarget(const Rect& pixels, const DrawTarget& t) {
+    return pixels.maxX() < 0 || pixels.maxY() < 0 || pixels.minX() > static_cast<float>(t.width) ||
+           pixels.minY() > static_cast<float>(t.height);
+}
+
+}  // namespace
+
+void drawSkeletonNode(const SkeletonAnimation* skeleton, const Affine& m, const DrawTarget& t) {
+    const SkeletonPose& pose = skeleton->pose();
+    const SkeletonData* data = pose.data();
+    if (!data || !data->loaded || !pose.hasBounds()) return;
+    if (offTarget(m.applyToRect(pose.bounds()), t)) return;  // parked far away, for one
+    const float alpha = static_cast<float>(skeleton->getOpacity()) / 255.0f * t.opacity;
+    if (alpha <= 0) return;
+    Batch& batch = sharedBatch();
+    batch.texture = nullptr;
+    for (int slot : pose.drawOrder()) {
+        const SlotPose& s = pose.slots()[slot];
+        if (s.attachment < 0) continue;
+        int count = 0;
+        const float* world = pose.vertices(slot, count);
+        if (!world) continue;
+        const Attachment& a = data->attachments[s.attachment];
+        const AtlasPage& page = data->atlas.pages[a.page];
+        SDL_Texture* texture = t.textures->file(page.path, page.premultiplied);
+        if (!texture) continue;
+        const SkeletonBlend blend = data->slots[slot].blend;
+        if (texture != batch.texture || blend != batch.blend) {
+            batch.flush(t.renderer);
+            batch.texture = texture;
+            batch.blend = blend;
+        }
+        const SDL_Color color{toByte(s.color.r * a.color.r), toByte(s.color.g * a.color.g),
+                              toByte(s.color.b * a.color.b), toByte(s.color.a * a.color.a * alpha)};
+        if (color.a == 0) continue;
+        const int base = static_cast<int>(batch.vertices.size());
+        for (int k = 0; k < count; ++k) {
+            const Vec2 p = m.apply({world[k * 2], world[k * 2 + 1]});
+            batch.vertices.push_back({{p.x, p.y}, color, {a.pageUVs[k * 2], a.pageUVs[k * 2 + 1]}});
+        }
+        if (a.kind == AttachmentKind::Region) {
+            for (int i : {0, 1, 2, 2, 3, 0}) batch.indices.push_back(base + i);
+        } else {
+            for (uint16_t i : a.triangles) batch.indices.push_back(base + i);
+        }
+    }
+    batch.flush(t.renderer);
+}
+
+}  // namespace engine
