@@ -56,7 +56,8 @@ const Factor* findFactor(int gl) {
 // How a file's pair of blend factors is drawn. `exact` is the composed mode (invalid when a
 // factor is unknown); `nearest` the built-in mode a renderer without custom blending uses
 // instead, with `alphaWeightsColour` saying whether the particle's alpha still scales its
-// colour there (a source factor of ONE adds the colour whatever the alpha).
+// colour there (a source factor of ONE counts the colour in full whatever the alpha; so does
+// a destination alpha, which is 1 on an opaque target).
 struct Blend {
     SDL_BlendMode exact = SDL_BLENDMODE_INVALID;
     SDL_BlendMode nearest = SDL_BLENDMODE_BLEND;
@@ -118,7 +119,6 @@ Blend chooseBlend(int source, int destination) {
         case C::kBlendSrcAlpha:
         case C::kBlendOneMinusSrcColor:
             blend.nearest = SDL_BLENDMODE_ADD;
-            blend.alphaWeightsColour = source == C::kBlendSrcAlpha;
             break;
         case C::kBlendZero:
             blend.nearest = source == C::kBlendDstColor ? SDL_BLENDMODE_MOD : SDL_BLENDMODE_NONE;
@@ -126,6 +126,7 @@ Blend chooseBlend(int source, int destination) {
         default:
             blend.nearest = SDL_BLENDMODE_BLEND;
     }
+    blend.alphaWeightsColour = source != C::kBlendOne && source != C::kBlendDstAlpha;
     return blend;
 }
 
@@ -272,11 +273,19 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
         const float half = (isDot ? std::max(p.size, kSmallestDot) : p.size) / 2;
         if (!(half > 0)) continue;
         SDL_Color colour;
-        if (foldAlpha) {
-            // The source factor ONE: the colour counts in full whatever the alpha.
+        if (foldAlpha && mode == SDL_BLENDMODE_ADD) {
+            // The colour counts in full whatever the alpha: adding it unweighted is exact.
             colour = {toByte(p.color[0] * nodeAlpha), toByte(p.color[1] * nodeAlpha),
                       toByte(p.color[2] * nodeAlpha), 255};
-            if (skipsInvisible && colour.r == 0 && colour.g == 0 && colour.b == 0) continue;
+            if (colour.r == 0 && colour.g == 0 && colour.b == 0) continue;
+        } else if (foldAlpha) {
+            // Alpha blending weights the colour by its alpha; dividing it out first gives the
+            // colour in full, exactly so while colour <= alpha.
+            const float a = p.color[3];
+            if (!(a > 0) && skipsInvisible) continue;
+            const float k = a > 0 ? 1 / a : 1;
+            colour = {toByte(p.color[0] * k), toByte(p.color[1] * k), toByte(p.color[2] * k),
+                      toByte(a * nodeAlpha)};
         } else {
             colour = {toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
                       toByte(p.color[3] * nodeAlpha)};
