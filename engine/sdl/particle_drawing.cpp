@@ -254,8 +254,9 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
 
     const Blend blend = chooseBlend(config->blendFuncSource, config->blendFuncDestination);
     const SDL_BlendMode mode = applyBlend(texture, blend, system, *config);
-    const bool custom = mode == blend.exact && !blend.nearestIsExact;
-    const bool foldAlpha = !custom && !blend.alphaWeightsColour;
+    // Only a stand-in mode needs the colour adjusted for a source factor that ignores alpha.
+    const bool standIn = !blend.nearestIsExact && mode == blend.nearest;
+    const bool foldAlpha = standIn && !blend.alphaWeightsColour;
     // Whether a particle of zero colour or zero alpha leaves the target as it is.
     const bool skipsInvisible = mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD;
     SDL_SetTextureAlphaMod(texture, 255);
