@@ -2,7 +2,7 @@
 # Each target first makes sure the Debian packages the build needs are present.
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            nlohmann-json3-dev libpugixml-dev libplist-dev zlib1g-dev libpng-dev \
+            nlohmann-json3-dev libpugixml-dev zlib1g-dev libpng-dev \
             libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
             fonts-dejavu-core xvfb xdotool xauth
 JOBS ?= $(shell nproc)

@@ -1,6 +1,5 @@
 #include "engine/core/particle_config.h"
 
-#include <plist/plist.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -29,7 +28,6 @@ constexpr size_t kMaxImageBytes = 64u << 20;
 constexpr size_t kMaxFileBytes = 16u << 20;
 // A particle file is one flat dict; anything much deeper is not one.
 constexpr int kMaxNesting = 16;
-constexpr size_t kMaxBinaryContainers = 64;
 
 // One value of the top-level dict, whichever form the file has. `text` is the element's text
 // (XML) or the string's or data's bytes (binary); `number` is set when the form stores numbers
@@ -441,119 +439,197 @@ std::shared_ptr<const ParticleConfig> parseXml(std::string_view text, std::strin
 
 // --- binary -------------------------------------------------------------------------------
 
-uint64_t readBigEndian(const uint8_t* bytes, int size) {
-    uint64_t value = 0;
-    for (int i = 0; i < size; ++i) value = (value << 8) | bytes[i];
-    return value;
-}
+// The binary form: objects, an offset table and a trailer. Only the top-level dict and the
+// plain values in it are read; nested arrays and dicts are skipped without being followed, so
+// nesting costs nothing and every read is checked against the bytes there are.
+class BinaryList {
+  public:
+    explicit BinaryList(std::string_view bytes) : bytes_(bytes) {}
 
-// Counts the arrays, sets and dicts of a binary list from its offset table, without
-// following any reference, so that a hostile file cannot make the reader below recurse
-// deeply. Returns a problem, or nothing when the list is small enough to read.
-std::optional<std::string> checkBinaryShape(std::string_view bytes) {
-    constexpr size_t kHeader = 8, kTrailer = 32;
-    if (bytes.size() < kHeader + kTrailer) return std::string("the binary list is cut short");
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const uint8_t* trailer = data + bytes.size() - kTrailer;
-    const int offsetSize = trailer[6];
-    const uint64_t objects = readBigEndian(trailer + 8, 8);
-    const uint64_t tableAt = readBigEndian(trailer + 24, 8);
-    const size_t end = bytes.size() - kTrailer;
-    if (offsetSize < 1 || offsetSize > 8 || objects == 0 || tableAt >= end ||
-        objects > (end - tableAt) / static_cast<uint64_t>(offsetSize)) {
-        return std::string("the binary list's offset table is damaged");
-    }
-    size_t containers = 0;
-    for (uint64_t i = 0; i < objects; ++i) {
-        const uint64_t at = readBigEndian(data + tableAt + i * offsetSize, offsetSize);
-        if (at < kHeader || at >= tableAt)
+    // Reads the trailer and the offset table; a problem, or nothing when they are sound.
+    std::optional<std::string> open() {
+        constexpr size_t kHeader = 8, kTrailer = 32;
+        if (bytes_.size() < kHeader + kTrailer) return std::string("the binary list is cut short");
+        const size_t trailer = bytes_.size() - kTrailer;
+        offsetSize_ = byte(trailer + 6);
+        referenceSize_ = byte(trailer + 7);
+        objects_ = whole(trailer + 8, 8);
+        top_ = whole(trailer + 16, 8);
+        tableAt_ = whole(trailer + 24, 8);
+        if (offsetSize_ < 1 || offsetSize_ > 8 || referenceSize_ < 1 || referenceSize_ > 8 ||
+            objects_ == 0 || top_ >= objects_ || tableAt_ < kHeader || tableAt_ >= trailer ||
+            objects_ > (trailer - tableAt_) / offsetSize_) {
             return std::string("the binary list's offset table is damaged");
-        const uint8_t marker = data[at] >> 4;
-        if (marker == 0xA || marker == 0xC || marker == 0xD) ++containers;
+        }
+        return std::nullopt;
     }
-    if (containers > kMaxBinaryContainers) {
-        return format("the binary list holds more than %zu arrays or dicts", kMaxBinaryContainers);
-    }
-    return std::nullopt;
-}
 
-// Frees what the property-list library hands out.
-struct PlistFree {
-    void operator()(void* p) const { std::free(p); }
-};
-using PlistText = std::unique_ptr<char, PlistFree>;
-struct PlistNode {
-    plist_t node = nullptr;
-    ~PlistNode() {
-        if (node) plist_free(node);
+    // The offset of object `index`, or nothing when it points outside the objects.
+    std::optional<size_t> objectAt(uint64_t index) const {
+        if (index >= objects_) return std::nullopt;
+        const uint64_t at = whole(tableAt_ + index * offsetSize_, offsetSize_);
+        if (at < 8 || at >= tableAt_) return std::nullopt;
+        return static_cast<size_t>(at);
     }
+
+    uint64_t top() const { return top_; }
+
+    // The entries of the dict at `at`: key and value object indices, in pairs.
+    std::optional<std::vector<uint64_t>> dictEntries(size_t at) const {
+        if (byte(at) >> 4 != 0xD) return std::nullopt;
+        size_t cursor = at;
+        auto count = length(cursor);
+        if (!count || *count > objects_) return std::nullopt;
+        std::vector<uint64_t> refs;
+        const uint64_t refCount = *count * 2;
+        if (cursor + refCount * referenceSize_ > tableAt_) return std::nullopt;
+        refs.reserve(static_cast<size_t>(refCount));
+        for (uint64_t i = 0; i < refCount; ++i)
+            refs.push_back(whole(cursor + i * referenceSize_, referenceSize_));
+        return refs;
+    }
+
+    // The plain value at `at` (strings and data point into the list, or into `storage` for
+    // UTF-16 text turned into UTF-8).
+    Value value(size_t at, std::string& storage) const {
+        Value v;
+        const int marker = byte(at) >> 4, low = byte(at) & 0xF;
+        size_t cursor = at;
+        switch (marker) {
+            case 0x0:
+                if (low == 0x8 || low == 0x9) {
+                    v.kind = low == 0x9 ? Value::Kind::True : Value::Kind::False;
+                    v.tag = low == 0x9 ? "<true/>" : "<false/>";
+                    return v;
+                }
+                break;
+            case 0x1: {
+                const int size = 1 << low;
+                if (low > 4 || at + 1 + size > tableAt_) break;
+                // 16-byte integers keep their value in the low eight bytes.
+                const int used = std::min(size, 8);
+                const uint64_t raw = whole(at + 1 + size - used, used);
+                v.kind = Value::Kind::Integer, v.tag = "<integer>";
+                v.number = used == 8 ? static_cast<double>(static_cast<int64_t>(raw))
+                                     : static_cast<double>(raw);
+                return v;
+            }
+            case 0x2: {
+                if ((low != 2 && low != 3) || at + 1 + (size_t{1} << low) > tableAt_) break;
+                v.kind = Value::Kind::Real, v.tag = "<real>";
+                if (low == 2) {
+                    const uint32_t raw = static_cast<uint32_t>(whole(at + 1, 4));
+                    float f;
+                    std::memcpy(&f, &raw, sizeof f);
+                    v.number = f;
+                } else {
+                    const uint64_t raw = whole(at + 1, 8);
+                    double d;
+                    std::memcpy(&d, &raw, sizeof d);
+                    v.number = d;
+                }
+                // Left to readNumber, which names the key when one that is used holds it.
+                if (!std::isfinite(*v.number)) v.number.reset(), v.text = "infinity or NaN";
+                return v;
+            }
+            case 0x4:
+            case 0x5:
+            case 0x6: {
+                auto count = length(cursor);
+                const uint64_t unit = marker == 0x6 ? 2 : 1;
+                if (!count || *count > (tableAt_ - cursor) / unit) break;
+                const std::string_view raw = bytes_.substr(cursor, *count * unit);
+                v.tag = marker == 0x4 ? "<data>" : "<string>";
+                v.kind = marker == 0x4 ? Value::Kind::Data : Value::Kind::String;
+                v.text = marker == 0x6 ? (storage = utf8FromUtf16(raw)) : raw;
+                return v;
+            }
+            default:
+                break;
+        }
+        v.tag = marker == 0xA || marker == 0xC || marker == 0xD ? "an array or dict" : "a date";
+        return v;
+    }
+
+  private:
+    int byte(size_t at) const { return at < bytes_.size() ? static_cast<uint8_t>(bytes_[at]) : 0; }
+    uint64_t whole(uint64_t at, int size) const {
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<uint64_t>(byte(at + i));
+        return value;
+    }
+    // The count in an object's marker, or in the integer after it when the marker says 0xF;
+    // leaves `cursor` on the object's contents.
+    std::optional<uint64_t> length(size_t& cursor) const {
+        const int low = byte(cursor) & 0xF;
+        ++cursor;
+        if (low != 0xF) return low;
+        const int marker = byte(cursor);
+        if (marker >> 4 != 0x1 || (marker & 0xF) > 3) return std::nullopt;
+        const int size = 1 << (marker & 0xF);
+        if (cursor + 1 + size > tableAt_) return std::nullopt;
+        const uint64_t count = whole(cursor + 1, size);
+        cursor += 1 + size;
+        return count;
+    }
+    static std::string utf8FromUtf16(std::string_view raw) {
+        std::string out;
+        for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+            uint32_t c =
+                (uint32_t{static_cast<uint8_t>(raw[i])} << 8) | static_cast<uint8_t>(raw[i + 1]);
+            if (c >= 0xD800 && c < 0xDC00 && i + 3 < raw.size()) {
+                const uint32_t low = (uint32_t{static_cast<uint8_t>(raw[i + 2])} << 8) |
+                                     static_cast<uint8_t>(raw[i + 3]);
+                if (low >= 0xDC00 && low < 0xE000) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    i += 2;
+                }
+            }
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+
+    std::string_view bytes_;
+    int offsetSize_ = 0, referenceSize_ = 0;
+    uint64_t objects_ = 0, top_ = 0, tableAt_ = 0;
 };
 
 std::shared_ptr<const ParticleConfig> parseBinary(std::string_view bytes, std::string* error) {
-    if (auto problem = checkBinaryShape(bytes)) return fail(error, *problem);
-    PlistNode root;
-    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root.node);
-    if (!root.node) return fail(error, "not a readable binary property list");
-    if (plist_get_node_type(root.node) != PLIST_DICT)
-        return fail(error, "the root of the binary list is not a dict");
+    BinaryList list(bytes);
+    if (auto problem = list.open()) return fail(error, *problem);
+    const auto root = list.objectAt(list.top());
+    if (!root) return fail(error, "the binary list's offset table is damaged");
+    const auto entries = list.dictEntries(*root);
+    if (!entries) return fail(error, "the root of the binary list is not a readable dict");
 
     auto config = std::make_shared<ParticleConfig>();
     ParseState state;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(root.node, &iterator);
-    std::unique_ptr<void, PlistFree> ownIterator(iterator);
-    for (;;) {
-        char* rawKey = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(root.node, iterator, &rawKey, &item);
-        PlistText key(rawKey);
-        if (!item) break;
-        Value value;
-        PlistText owned;
-        switch (plist_get_node_type(item)) {
-            case PLIST_REAL: {
-                double number = 0;
-                plist_get_real_val(item, &number);
-                value.kind = Value::Kind::Real, value.tag = "<real>", value.number = number;
-                break;
-            }
-            case PLIST_UINT: {
-                // Signed integers arrive as their 64-bit two's complement.
-                uint64_t number = 0;
-                plist_get_uint_val(item, &number);
-                value.kind = Value::Kind::Integer, value.tag = "<integer>";
-                value.number = static_cast<double>(static_cast<int64_t>(number));
-                break;
-            }
-            case PLIST_BOOLEAN: {
-                uint8_t on = 0;
-                plist_get_bool_val(item, &on);
-                value.kind = on ? Value::Kind::True : Value::Kind::False;
-                value.tag = on ? "<true/>" : "<false/>";
-                break;
-            }
-            case PLIST_STRING: {
-                char* text = nullptr;
-                plist_get_string_val(item, &text);
-                owned.reset(text);
-                value.kind = Value::Kind::String, value.tag = "<string>";
-                value.text = text ? std::string_view(text) : std::string_view();
-                break;
-            }
-            case PLIST_DATA: {
-                char* data = nullptr;
-                uint64_t size = 0;
-                plist_get_data_val(item, &data, &size);
-                owned.reset(data);
-                value.kind = Value::Kind::Data, value.tag = "<data>";
-                value.text = data ? std::string_view(data, size) : std::string_view();
-                break;
-            }
-            default:
-                value.tag = "a container or date";
-        }
-        const std::string_view keyText = key ? std::string_view(key.get()) : std::string_view();
-        if (!applyOrReport(*config, state, keyText, value, error)) return nullptr;
+    const size_t count = entries->size() / 2;  // all the keys, then all the values
+    for (size_t i = 0; i < count; ++i) {
+        const auto keyAt = list.objectAt((*entries)[i]);
+        const auto valueAt = list.objectAt((*entries)[count + i]);
+        if (!keyAt || !valueAt) return fail(error, "the binary list's dict refers outside it");
+        std::string keyStorage, valueStorage;
+        const Value key = list.value(*keyAt, keyStorage);
+        if (key.kind != Value::Kind::String)
+            return fail(error, "expected a key in the dict, found " + key.tag);
+        const Value value = list.value(*valueAt, valueStorage);
+        if (!applyOrReport(*config, state, key.text, value, error)) return nullptr;
     }
     if (state.blendAdditive && !state.sawBlendKey) {
         config->blendFuncSource = ParticleConfig::kBlendSrcAlpha;

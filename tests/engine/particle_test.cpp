@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,24 +186,18 @@ void appendBigEndian(std::string& out, uint64_t value, int size) {
     for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// A binary property list of `depth` arrays, each holding the next: small, but deep enough to
-// exhaust a reader that recursed without limit.
-std::string nestedBinaryArrays(int depth) {
+// A binary property list of the given objects (object 0 the root), references one byte.
+std::string binaryList(const std::vector<std::string>& objects) {
     std::string out = "bplist00";
     std::vector<uint64_t> offsets;
-    for (int i = 0; i < depth; ++i) {
+    for (const std::string& object : objects) {
         offsets.push_back(out.size());
-        if (i + 1 < depth) {
-            out += '\xA1';  // an array of one reference
-            out += static_cast<char>(i + 1);
-        } else {
-            out += '\xA0';  // an empty array
-        }
+        out += object;
     }
     const uint64_t tableAt = out.size();
-    for (uint64_t at : offsets) appendBigEndian(out, at, 1);
+    for (uint64_t at : offsets) appendBigEndian(out, at, 2);
     out += std::string(6, '\0');
-    out += '\x01';  // offset size
+    out += '\x02';  // offset size
     out += '\x01';  // reference size
     appendBigEndian(out, offsets.size(), 8);
     appendBigEndian(out, 0, 8);
@@ -209,11 +205,44 @@ std::string nestedBinaryArrays(int depth) {
     return out;
 }
 
-// A one-object list whose offset table points past the end of the objects.
-std::string damagedBinaryList() {
-    std::string out = nestedBinaryArrays(1);
-    out[8 + 1] = '\x7F';  // the single offset
+std::string binaryReal(double value) {
+    uint64_t raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    std::string out = "\x23";
+    appendBigEndian(out, raw, 8);
     return out;
+}
+
+// {"deep": 200 arrays each holding the next, "speed": SPEED}: deep enough to exhaust a reader
+// that followed every reference.
+std::string deepBinaryList(double speed) {
+    std::vector<std::string> objects = {std::string("\xD2\x01\x02\x03\x04", 5),
+                                        "\x54"
+                                        "deep",
+                                        "\x55"
+                                        "speed",
+                                        "", binaryReal(speed)};
+    objects[3] = std::string("\xA1\x05", 2);
+    for (int i = 0; i < 200; ++i) {
+        const bool last = i == 199;
+        objects.push_back(last ? std::string("\xA0", 1)
+                               : std::string("\xA1", 1) + static_cast<char>(6 + i));
+    }
+    return binaryList(objects);
+}
+
+// A list whose only offset points past the objects.
+std::string damagedBinaryList() {
+    std::string out = binaryList({std::string("\xD0", 1)});
+    out[8 + 1] = '\x00';
+    out[8 + 2] = '\x7F';
+    return out;
+}
+
+TEST(ParticleConfigParse, BinaryListsSkipNestedValuesWithoutFollowingThem) {
+    auto config = parseOrFail(deepBinaryList(42.5));
+    ASSERT_NE(config, nullptr);
+    EXPECT_FLOAT_EQ(config->speed, 42.5);
 }
 
 struct BadFileCase {
@@ -257,8 +286,14 @@ TEST(ParticleConfigParse, ReportsWhatIsWrong) {
          plist("<key>x</key>" + repeat("<array>", 40) + repeat("</array>", 40)),
          {"nested deeper"}},
         {"binary list cut short", "bplist00\x01\x02", {"cut short"}},
-        {"binary list of nested arrays", nestedBinaryArrays(100), {"more than 64"}},
         {"binary list with a damaged offset table", damagedBinaryList(), {"offset table"}},
+        {"binary list whose root is no dict",
+         binaryList({std::string("\xA0", 1)}),
+         {"not a readable dict"}},
+        {"binary list with an endless number",
+         binaryList({std::string("\xD1\x01\x02", 3), "\x55speed",
+                     binaryReal(std::numeric_limits<double>::infinity())}),
+         {"\"speed\"", "not a valid number"}},
     };
     for (const BadFileCase& row : cases) {
         SCOPED_TRACE(row.label);
@@ -373,7 +408,9 @@ TEST(ParticleConfigParse, ReadsTheSampleExports) {
         EXPECT_EQ(config->blendFuncDestination, c.destination);
         EXPECT_EQ(config->textureFileName, c.picture);
         EXPECT_EQ(config->textureImageBytes.empty(), c.embeddedWidth == 0);
-        if (c.embeddedWidth > 0) EXPECT_EQ(config->textureWidth, c.embeddedWidth);
+        if (c.embeddedWidth > 0) {
+            EXPECT_EQ(config->textureWidth, c.embeddedWidth);
+        }
         EXPECT_EQ(config->positionType, ParticleConfig::PositionType::Free);
         EXPECT_GT(config->emissionRate(), 0);
     }
