@@ -148,8 +148,9 @@ std::optional<double> readNumber(const Value& value, std::string& problem) {
     }
     if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != text.data() + text.size() ||
         !std::isfinite(number)) {
-        problem = "\"" + std::string(trimmed(value.text)) + "\" in " + value.tag +
-                  " is not a valid number";
+        problem = format("\"%.*s\" in %s is not a valid number",
+                         static_cast<int>(trimmed(value.text).size()), trimmed(value.text).data(),
+                         value.tag.c_str());
         return std::nullopt;
     }
     return number;

@@ -20,8 +20,9 @@ constexpr int kMaxNesting = 16;
 PlistValue xmlValue(const pugi::xml_node& element) {
     PlistValue value;
     std::string_view name = element.name();
-    value.tag = name == "true" || name == "false" ? "<" + std::string(name) + "/>"
-                                                  : "<" + std::string(name) + ">";
+    // Formatted rather than joined with +, which GCC 12 falsely warns about here.
+    const bool empty = name == "true" || name == "false";
+    value.tag = format("<%.*s%s>", static_cast<int>(name.size()), name.data(), empty ? "/" : "");
     value.text = element.child_value();
     if (name == "real") value.kind = PlistValue::Kind::Real;
     if (name == "integer") value.kind = PlistValue::Kind::Integer;
