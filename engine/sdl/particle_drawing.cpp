@@ -288,7 +288,9 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
             colour = {toByte(p.color[0] * k), toByte(p.color[1] * k), toByte(p.color[2] * k),
                       toByte(a * nodeAlpha)};
         } else {
-            colour = {toByte(p.color[0]), toByte(p.color[1]), toByte(p.color[2]),
+            // Where the source factor ignores alpha, the node's opacity has to dim the colour.
+            const float k = blend.alphaWeightsColour ? 1 : nodeAlpha;
+            colour = {toByte(p.color[0] * k), toByte(p.color[1] * k), toByte(p.color[2] * k),
                       toByte(p.color[3] * nodeAlpha)};
             if (skipsInvisible && colour.a == 0) continue;
         }
