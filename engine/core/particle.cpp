@@ -171,7 +171,8 @@ void ParticleSystem::update(float dt) {
     if (particles_.size() >= capacity) emitCounter_ = std::min(emitCounter_, 1.0);
 
     elapsed_ += dt;
-    if (config.duration != ParticleConfig::kForever && elapsed_ >= config.duration) stopSystem();
+    // -1 is the editor's "for ever"; any other negative duration cannot end either.
+    if (config.duration >= 0 && elapsed_ >= config.duration) stopSystem();
 }
 
 void ParticleSystem::emit(Vec2 origin) {
