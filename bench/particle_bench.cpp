@@ -11,7 +11,6 @@
 #include "engine/core/particle.h"
 #include "engine/core/ref.h"
 #include "engine/sdl/node_drawing.h"
-#include "engine/sdl/particle_drawing.h"
 #include "engine/sdl/texture_cache.h"
 
 namespace {
