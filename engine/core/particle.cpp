@@ -50,6 +50,16 @@ void advanceRadius(ParticleSystem::Particle& p, float dt) {
     p.pos = p.start + unitFromDegrees(p.angle) * p.radius;
 }
 
+// Turns the particle to its direction of travel (rotation is clockwise, angles anticlockwise).
+void faceTravel(ParticleSystem::Particle& p, ParticleConfig::EmitterType type) {
+    if (type == ParticleConfig::EmitterType::Gravity) {
+        if (p.dir.x != 0 || p.dir.y != 0)
+            p.rotation = -std::atan2(p.dir.y, p.dir.x) / kRadiansPerDegree;
+    } else {
+        p.rotation = -(p.angle + (p.degreesPerSecond >= 0 ? 90.0f : -90.0f));
+    }
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -71,6 +81,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         return system;
     }
     system->particles_.reserve(static_cast<size_t>(system->config_->maxParticles));
+    const std::string& picture = system->config_->textureFileName;
+    system->textureFileFound_ = Assets::instance().findFile(picture).has_value();
+    system->embeddedPictureKey_ = "embedded in " + plistFile;
+    system->yFlip_ = system->config_->yCoordFlipped ? -1.0f : 1.0f;
     system->active_ = true;
     return system;
 }
@@ -96,8 +110,27 @@ std::string ParticleSystem::picture() const {
     return config_ ? config_->textureFileName : std::string();
 }
 
+Affine ParticleSystem::originSpace() const {
+    switch (config_ ? config_->positionType : ParticleConfig::PositionType::Grouped) {
+        case ParticleConfig::PositionType::Free:
+            return nodeToWorldTransform();
+        case ParticleConfig::PositionType::Relative:
+            return nodeToParentTransform();
+        case ParticleConfig::PositionType::Grouped:
+            break;
+    }
+    return Affine{0, 0, 0, 0, 0, 0};  // every origin is the same point: no offset
+}
+
+Affine ParticleSystem::originsToNode() const {
+    if (!config_ || config_->positionType == ParticleConfig::PositionType::Grouped)
+        return Affine{0, 0, 0, 0, 0, 0};
+    return originSpace().inverse();
+}
+
 void ParticleSystem::update(float dt) {
-    if (!config_) return;
+    // A finished system (nothing to emit, nothing alive) costs nothing.
+    if (!config_ || (!active_ && particles_.empty())) return;
     const ParticleConfig& config = *config_;
 
     // Age first, so that particles born this frame start at age zero.
@@ -116,27 +149,36 @@ void ParticleSystem::update(float dt) {
         }
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
+        if (config.rotationIsDir) faceTravel(p, config.emitterType);
         for (int c = 0; c < 4; ++c) p.color[c] = clamp01(p.color[c] + p.deltaColor[c] * dt);
         ++i;
     }
 
     if (!active_) return;
     const size_t capacity = static_cast<size_t>(config.maxParticles);
-    emitCounter_ += static_cast<double>(dt) * config.emissionRate();
-    while (emitCounter_ >= 1 && particles_.size() < capacity) {
-        emit();
-        emitCounter_ -= 1;
+    const float rate = config.emissionRate();
+    // Particles that live no time at all are replaced in full every frame.
+    emitCounter_ = std::isinf(rate) ? static_cast<double>(capacity)
+                                    : emitCounter_ + static_cast<double>(dt) * rate;
+    if (emitCounter_ >= 1 && particles_.size() < capacity) {
+        const Vec2 origin = originSpace().apply({0, 0});
+        while (emitCounter_ >= 1 && particles_.size() < capacity) {
+            emit(origin);
+            emitCounter_ -= 1;
+        }
     }
     // A full system does not save up births for later bursts.
     if (particles_.size() >= capacity) emitCounter_ = std::min(emitCounter_, 1.0);
 
     elapsed_ += dt;
-    if (config.duration != ParticleConfig::kForever && elapsed_ >= config.duration) stopSystem();
+    // -1 is the editor's "for ever"; any other negative duration cannot end either.
+    if (config.duration >= 0 && elapsed_ >= config.duration) stopSystem();
 }
 
-void ParticleSystem::emit() {
+void ParticleSystem::emit(Vec2 origin) {
     const ParticleConfig& config = *config_;
     Particle& p = particles_.emplace_back();
+    p.origin = origin;
 
     p.timeToLive = std::max(0.0f, vary(config.lifespan, config.lifespanVariance));
     // Deltas are per second over the particle's life; a zero life dies on the next update.
@@ -187,6 +229,7 @@ void ParticleSystem::emit() {
         p.degreesPerSecond = vary(config.rotatePerSecond, config.rotatePerSecondVariance);
         p.pos = p.start + unitFromDegrees(p.angle) * p.radius;
     }
+    if (config.rotationIsDir) faceTravel(p, config.emitterType);
 }
 
 }  // namespace engine

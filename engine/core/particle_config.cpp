@@ -2,19 +2,20 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <pugixml.hpp>
-#include <sstream>
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/particle_plist.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kMaxParticlesLimit = 100000;
 // Far above any picture a particle uses; stops a damaged or hostile stream from eating memory.
 constexpr size_t kMaxImageBytes = 64u << 20;
+// A particle file is a few kilobytes plus its embedded picture.
+constexpr size_t kMaxFileBytes = 16u << 20;
+using Value = PlistValue;
 
 // A numeric key: how to store it and which values make sense.
 struct NumberKey {
@@ -52,7 +56,16 @@ const auto& numberKeys() {
              c.emitterType = static_cast<ParticleConfig::EmitterType>(static_cast<int>(v));
          },
          true, 0, 1},
+        {"positionType",
+         [](ParticleConfig& c, double v) {
+             c.positionType = static_cast<ParticleConfig::PositionType>(static_cast<int>(v));
+         },
+         true, 0, 2},
         GW_INT_KEY("maxParticles", maxParticles, 0, kMaxParticlesLimit),
+        {"emissionRate",
+         [](ParticleConfig& c, double v) { c.emissionRateKey = static_cast<float>(v); }, false, 0},
+        {"yCoordFlipped", [](ParticleConfig& c, double v) { c.yCoordFlipped = v < 0; }, true, -1,
+         1},
         GW_FLOAT_KEY("duration", duration),
         {"particleLifespan",
          [](ParticleConfig& c, double v) { c.lifespan = static_cast<float>(v); }, false, 0},
@@ -115,25 +128,18 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// How an element looks in a message: <real>, <true/>.
-std::string describe(const pugi::xml_node& element) {
-    std::string name = element.name();
-    if (name == "true" || name == "false") return "<" + name + "/>";
-    return "<" + name + ">";
-}
-
-// The number in a <real> or <integer> element, or a message saying why there is none.
-std::optional<double> readNumber(const pugi::xml_node& value, std::string& problem) {
-    std::string_view kind = value.name();
-    if (kind != "real" && kind != "integer") {
-        problem = "expected a number (<real> or <integer>), found " + describe(value);
+// The number in a <real> or <integer> value, or a message saying why there is none.
+std::optional<double> readNumber(const Value& value, std::string& problem) {
+    if (value.kind != Value::Kind::Real && value.kind != Value::Kind::Integer) {
+        problem = "expected a number (<real> or <integer>), found " + value.tag;
         return std::nullopt;
     }
-    std::string_view text = trimmed(value.child_value());
+    if (value.number) return value.number;
+    std::string_view text = trimmed(value.text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double number = 0;
     std::from_chars_result parsed{};
-    if (kind == "integer") {
+    if (value.kind == Value::Kind::Integer) {
         long long whole = 0;
         parsed = std::from_chars(text.data(), text.data() + text.size(), whole);
         number = static_cast<double>(whole);
@@ -142,8 +148,9 @@ std::optional<double> readNumber(const pugi::xml_node& value, std::string& probl
     }
     if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != text.data() + text.size() ||
         !std::isfinite(number)) {
-        problem = "\"" + std::string(trimmed(value.child_value())) + "\" in " + describe(value) +
-                  " is not a valid number";
+        problem = format("\"%.*s\" in %s is not a valid number",
+                         static_cast<int>(trimmed(value.text).size()), trimmed(value.text).data(),
+                         value.tag.c_str());
         return std::nullopt;
     }
     return number;
@@ -200,7 +207,8 @@ std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
 std::optional<std::vector<uint8_t>> gunzip(const std::vector<uint8_t>& packed,
                                            std::string& problem) {
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+    // 32 + MAX_WBITS: a gzip or a zlib header, whichever the stream starts with.
+    if (inflateInit2(&stream, 32 + MAX_WBITS) != Z_OK) {
         problem = "the decompressor could not start";
         return std::nullopt;
     }
@@ -220,15 +228,15 @@ std::optional<std::vector<uint8_t>> gunzip(const std::vector<uint8_t>& packed,
         status = inflate(&stream, Z_NO_FLUSH);
         out.resize(out.size() - stream.avail_out);
         if (status == Z_BUF_ERROR && stream.avail_in == 0) {
-            problem = "the gzip data is cut short";
+            problem = "the compressed data is cut short";
         } else if (status != Z_OK && status != Z_STREAM_END) {
-            problem =
-                std::string("not gzip data (") + (stream.msg ? stream.msg : "unreadable") + ")";
+            problem = std::string("not gzip or zlib data (") +
+                      (stream.msg ? stream.msg : "unreadable") + ")";
         }
     }
     inflateEnd(&stream);
     if (status != Z_STREAM_END) {
-        if (problem.empty()) problem = "the gzip data is cut short";
+        if (problem.empty()) problem = "the compressed data is cut short";
         return std::nullopt;
     }
     return out;
@@ -254,28 +262,73 @@ void readEmbeddedPngSize(ParticleConfig& config) {
     config.textureHeight = static_cast<int>(height);
 }
 
+// Keys read as yes-or-no: a boolean or a number (non-zero is yes).
+struct FlagKey {
+    std::string_view name;
+    bool ParticleConfig::*member;
+};
+constexpr FlagKey kFlagKeys[] = {
+    {"rotationIsDir", &ParticleConfig::rotationIsDir},
+};
+
+// What the parse saw besides the config's fields.
+struct ParseState {
+    bool sawBlendKey = false;
+    bool blendAdditive = false;
+};
+
 // Stores one key's value; returns a message (without the key's name) when it cannot.
-std::optional<std::string> applyKey(ParticleConfig& config, std::string_view key,
-                                    const pugi::xml_node& value) {
+std::optional<std::string> applyKey(ParticleConfig& config, ParseState& state, std::string_view key,
+                                    const Value& value) {
+    const bool isBoolean = value.kind == Value::Kind::True || value.kind == Value::Kind::False;
+    const bool isFlag =
+        key == "blendAdditive" || std::any_of(std::begin(kFlagKeys), std::end(kFlagKeys),
+                                              [&](const FlagKey& f) { return f.name == key; });
+    if (isFlag) {
+        bool on = value.kind == Value::Kind::True;
+        if (!isBoolean) {
+            std::string problem;
+            auto number = readNumber(value, problem);
+            if (!number) return "expected <true/>, <false/> or a number, found " + value.tag;
+            on = *number != 0;
+        }
+        if (key == "blendAdditive") {
+            state.blendAdditive = on;
+        } else {
+            for (const FlagKey& f : kFlagKeys)
+                if (f.name == key) config.*f.member = on;
+        }
+        return std::nullopt;
+    }
     if (const NumberKey* numberKey = findNumberKey(key)) {
         std::string problem;
         auto number = readNumber(value, problem);
         if (!number) return problem;
         if (auto outOfRange = checkRange(*numberKey, *number)) return outOfRange;
         numberKey->store(config, *number);
+        if (key == "blendFuncSource" || key == "blendFuncDestination") state.sawBlendKey = true;
         return std::nullopt;
     }
     bool isTextureName = key == "textureFileName";
     bool isTextureData = key == "textureImageData";
     if (!isTextureName && !isTextureData) return std::nullopt;  // keys the engine has no use for
-    if (std::string_view(value.name()) != "string") {
-        return "expected a <string>, found " + describe(value);
-    }
-    if (isTextureName) {
-        config.textureFileName = value.child_value();
+    if (isTextureData && value.kind == Value::Kind::Data) {
+        // A binary list may hold the compressed picture as raw data rather than base64.
+        if (value.text.empty()) return std::nullopt;
+        std::vector<uint8_t> packed(value.text.begin(), value.text.end());
+        std::string problem;
+        auto image = gunzip(packed, problem);
+        if (!image) return problem;
+        config.textureImageBytes = std::move(*image);
+        readEmbeddedPngSize(config);
         return std::nullopt;
     }
-    std::string_view encoded = trimmed(value.child_value());
+    if (value.kind != Value::Kind::String) return "expected a <string>, found " + value.tag;
+    if (isTextureName) {
+        config.textureFileName = std::string(value.text);
+        return std::nullopt;
+    }
+    std::string_view encoded = trimmed(value.text);
     if (encoded.empty()) return std::nullopt;
     auto packed = decodeBase64(encoded);
     if (!packed) return std::string("not valid base64");
@@ -292,54 +345,71 @@ std::shared_ptr<const ParticleConfig> fail(std::string* error, std::string messa
     return nullptr;
 }
 
-}  // namespace
-
-std::shared_ptr<const ParticleConfig> parseParticleConfig(const std::string& xmlText,
-                                                          std::string* error) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(xmlText.data(), xmlText.size());
-    if (!parsed) {
-        return fail(error, format("not well-formed XML (%s at byte %lld)", parsed.description(),
-                                  static_cast<long long>(parsed.offset)));
-    }
-    pugi::xml_node root = doc.document_element();
-    if (std::string_view(root.name()) == "plist") {
-        root =
-            root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-        if (!root) return fail(error, "the <plist> is empty, expected a <dict> in it");
-    }
-    if (std::string_view(root.name()) != "dict") {
-        return fail(error, "the root is " + describe(root) + ", expected a <dict>");
-    }
-
+std::shared_ptr<const ParticleConfig> parse(std::string_view bytes, std::string* error) {
     auto config = std::make_shared<ParticleConfig>();
-    for (pugi::xml_node keyNode = root.first_child(); keyNode; keyNode = keyNode.next_sibling()) {
-        if (keyNode.type() != pugi::node_element) continue;
-        if (std::string_view(keyNode.name()) != "key") {
-            return fail(error, "expected a <key> in the dict, found " + describe(keyNode));
-        }
-        std::string key = keyNode.child_value();
-        pugi::xml_node value = keyNode.next_sibling();
-        while (value && value.type() != pugi::node_element) value = value.next_sibling();
-        if (!value || std::string_view(value.name()) == "key") {
-            return fail(error, "key \"" + key + "\" has no value");
-        }
-        if (auto problem = applyKey(*config, key, value)) {
-            return fail(error, "key \"" + key + "\": " + *problem);
-        }
-        keyNode = value;
+    ParseState state;
+    auto problem = walkPlistDict(
+        bytes, [&](std::string_view key, const Value& value) -> std::optional<std::string> {
+            if (auto wrong = applyKey(*config, state, key, value))
+                return "key \"" + std::string(key) + "\": " + *wrong;
+            return std::nullopt;
+        });
+    if (problem) return fail(error, *problem);
+    // The legacy switch only speaks when the file names no blend factors of its own.
+    if (state.blendAdditive && !state.sawBlendKey) {
+        config->blendFuncSource = ParticleConfig::kBlendSrcAlpha;
+        config->blendFuncDestination = ParticleConfig::kBlendOne;
     }
     return config;
+}
+
+}  // namespace
+
+float ParticleConfig::meanLifespan() const {
+    // The mean of max(0, x) for x uniform in [lifespan - v, lifespan + v].
+    const float v = std::abs(lifespanVariance);
+    if (lifespan - v >= 0) return lifespan;
+    if (lifespan + v <= 0) return 0;
+    return (lifespan + v) * (lifespan + v) / (4 * v);
+}
+
+float ParticleConfig::emissionRate() const {
+    if (emissionRateKey >= 0) return emissionRateKey;
+    const float life = meanLifespan();
+    if (maxParticles == 0) return 0;
+    return life > 0 ? maxParticles / life : std::numeric_limits<float>::infinity();
+}
+
+std::shared_ptr<const ParticleConfig> parseParticleConfig(std::string_view bytes,
+                                                          std::string* error) noexcept {
+    try {
+        if (bytes.size() > kMaxFileBytes) return fail(error, "larger than 16 MiB");
+        return parse(bytes, error);
+    } catch (const std::exception& e) {
+        // Out of memory, in practice; the caller only needs to know the file was not read.
+        try {
+            return fail(error, std::string("cannot be read (") + e.what() + ")");
+        } catch (...) {
+            return nullptr;
+        }
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 std::shared_ptr<const ParticleConfig> loadParticleConfig(const std::string& path,
                                                          std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(error, format("cannot be read (%s)", std::strerror(errno)));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return fail(error, format("cannot be read (%s)", std::strerror(errno)));
-    return parseParticleConfig(text.str(), error);
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) return fail(error, format("cannot be read (%s)", std::strerror(errno)));
+    if (static_cast<uint64_t>(size) > kMaxFileBytes) return fail(error, "larger than 16 MiB");
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), size);
+    if (!in) return fail(error, format("cannot be read (%s)", std::strerror(errno)));
+    return parseParticleConfig(bytes, error);
 }
 
 }  // namespace engine

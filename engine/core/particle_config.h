@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -20,16 +21,31 @@ struct ParticleColor {
 // value ± variance, drawn per particle.
 struct ParticleConfig {
     enum class EmitterType { Gravity = 0, Radius = 1 };
+    // Where live particles stay when the emitter moves: Free leaves them where they were born
+    // in the world (a moving emitter draws a trail), Relative carries them along with the
+    // emitter's parent, Grouped with the emitter itself.
+    enum class PositionType { Free = 0, Relative = 1, Grouped = 2 };
     // A finish size of this value means "keep the start size".
     static constexpr float kKeepStartSize = -1;
     // A duration of this value means "emit for ever".
     static constexpr float kForever = -1;
     // Blend factors as the editor writes them (graphics-library enum values).
+    static constexpr int kBlendZero = 0;
     static constexpr int kBlendOne = 1;
+    static constexpr int kBlendSrcColor = 0x0300;
+    static constexpr int kBlendOneMinusSrcColor = 0x0301;
+    static constexpr int kBlendSrcAlpha = 0x0302;
     static constexpr int kBlendOneMinusSrcAlpha = 0x0303;
+    static constexpr int kBlendDstAlpha = 0x0304;
+    static constexpr int kBlendOneMinusDstAlpha = 0x0305;
+    static constexpr int kBlendDstColor = 0x0306;
+    static constexpr int kBlendOneMinusDstColor = 0x0307;
 
     EmitterType emitterType = EmitterType::Gravity;
+    PositionType positionType = PositionType::Free;
     int maxParticles = 100;
+    // Particles per second as the file gives it; below zero when it does not.
+    float emissionRateKey = -1;
     float duration = kForever;
     float lifespan = 1, lifespanVariance = 0;
     // Direction of emission (gravity mode) or the starting angle around the centre (radius).
@@ -59,20 +75,30 @@ struct ParticleConfig {
     int blendFuncSource = kBlendOne;
     int blendFuncDestination = kBlendOneMinusSrcAlpha;
 
+    // The file's y axis points down (its value -1): the effect is drawn mirrored top to bottom.
+    bool yCoordFlipped = false;
+    // Each particle turns to face its direction of travel.
+    bool rotationIsDir = false;
+
     std::string textureFileName;
     // The picture embedded in the file (already decompressed), empty when there is none.
     std::vector<uint8_t> textureImageBytes;
     // Read from the embedded picture's header when it is a PNG; 0 when unknown.
     int textureWidth = 0, textureHeight = 0;
 
-    // Particles per second: enough to keep maxParticles alive at the mean lifespan.
-    float emissionRate() const { return lifespan > 0 ? maxParticles / lifespan : 0; }
+    // The mean life of a particle: lifespan ± variance, clamped at zero.
+    float meanLifespan() const;
+    // Particles per second: the file's emissionRate, else enough to keep maxParticles alive
+    // at the mean life. A system whose particles live no time at all fills up every frame
+    // (infinity).
+    float emissionRate() const;
 };
 
-// Parses a property-list text. On failure returns nullptr and, when `error` is given, says
-// what is wrong (naming the key where there is one).
-std::shared_ptr<const ParticleConfig> parseParticleConfig(const std::string& xmlText,
-                                                          std::string* error);
+// Parses a property list, XML or binary, from its bytes. Never throws: on any failure
+// (including running out of memory) returns nullptr and, when `error` is given, says what is
+// wrong, naming the key where there is one. Sizes and nesting are bounded.
+std::shared_ptr<const ParticleConfig> parseParticleConfig(std::string_view bytes,
+                                                          std::string* error) noexcept;
 std::shared_ptr<const ParticleConfig> loadParticleConfig(const std::string& path,
                                                          std::string* error);
 

@@ -8,17 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/assets.h"
 #include "engine/core/particle.h"
-#include "engine/core/particle_config.h"
 #include "engine/core/progress.h"
 #include "engine/core/skeleton.h"
+#include "engine/sdl/particle_drawing.h"
 #include "engine/sdl/skeleton_drawing.h"
 
 namespace engine {
 namespace {
-
-constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
 Uint8 toByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
@@ -179,43 +176,9 @@ void drawProgress(const ProgressTimer* bar, const Affine& m, const DrawTarget& t
     mesh.draw(t.renderer, texture, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* particleTexture(const ParticleSystem* system, const ParticleConfig& config,
-                             const DrawTarget& t) {
-    if (!config.textureFileName.empty() && Assets::instance().findFile(config.textureFileName))
-        return t.textures->picture(config.textureFileName);
-    if (!config.textureImageBytes.empty())
-        return t.textures->fromBytes("embedded in " + system->file(), config.textureImageBytes);
-    return nullptr;
-}
-
-// Each particle is a square of its size, turned by its rotation, tinted by its colour; without
-// a texture it is a plain dot.
-void drawParticles(const ParticleSystem* system, const Affine& m, const DrawTarget& t) {
-    const ParticleConfig* config = system->config();
-    if (!config || system->particles().empty()) return;
-    SDL_Texture* texture = particleTexture(system, *config, t);
-    const bool additive = config->blendFuncDestination == ParticleConfig::kBlendOne;
-    const float alpha = nodeAlpha(system, t);
-    Mesh mesh;
-    for (const auto& p : system->particles()) {
-        const float half = std::max(p.size, texture ? 0.0f : 2.0f) / 2;
-        if (half <= 0) continue;
-        const float rad = p.rotation * kRadiansPerDegree;
-        const float cs = std::cos(rad), sn = std::sin(rad);
-        auto corner = [&](float dx, float dy) {
-            return m.apply({p.pos.x + dx * cs + dy * sn, p.pos.y - dx * sn + dy * cs});
-        };
-        const Vec2 corners[4] = {corner(-half, -half), corner(half, -half), corner(-half, half),
-                                 corner(half, half)};
-        mesh.quad(corners, rgba(p.color[0], p.color[1], p.color[2], p.color[3] * alpha), 0, 1, 1,
-                  0);
-    }
-    mesh.draw(t.renderer, texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-}
-
 void drawNode(Node* node, const Affine& m, const DrawTarget& t) {
     if (auto* particles = dynamic_cast<ParticleSystem*>(node)) {
-        drawParticles(particles, m, t);
+        drawParticleSystem(particles, m, t);
     } else if (auto* bar = dynamic_cast<ProgressTimer*>(node)) {
         drawProgress(bar, m, t);
     } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(node)) {

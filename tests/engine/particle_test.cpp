@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +116,15 @@ TEST(ParticleConfigParse, EachKeyLandsInItsField) {
         {"blendFuncSource", "<integer>770</integer>", [](C c) { return c.blendFuncSource; }, 770},
         {"blendFuncDestination", "<integer>1</integer>", [](C c) { return c.blendFuncDestination; },
          1},
+        {"positionType", "<integer>1</integer>", [](C c) { return int(c.positionType); }, 1},
+        {"positionType", "<real>2</real>", [](C c) { return int(c.positionType); }, 2},
+        {"emissionRate", "<real>33.5</real>", [](C c) { return c.emissionRate(); }, 33.5},
+        {"yCoordFlipped", "<integer>-1</integer>", [](C c) { return c.yCoordFlipped; }, 1},
+        {"yCoordFlipped", "<integer>1</integer>", [](C c) { return c.yCoordFlipped; }, 0},
+        {"rotationIsDir", "<true/>", [](C c) { return c.rotationIsDir; }, 1},
+        {"rotationIsDir", "<integer>1</integer>", [](C c) { return c.rotationIsDir; }, 1},
+        // The legacy switch, when the file names no blend factors of its own.
+        {"blendAdditive", "<true/>", [](C c) { return c.blendFuncDestination; }, 1},
     };
     for (const KeyCase& row : cases) {
         SCOPED_TRACE(row.key);
@@ -165,6 +176,75 @@ TEST(ParticleConfigParse, MissingKeysTakeDefaults) {
     EXPECT_TRUE(config->textureImageBytes.empty());
 }
 
+std::string repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+void appendBigEndian(std::string& out, uint64_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A binary property list of the given objects (object 0 the root), references one byte.
+std::string binaryList(const std::vector<std::string>& objects) {
+    std::string out = "bplist00";
+    std::vector<uint64_t> offsets;
+    for (const std::string& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const uint64_t tableAt = out.size();
+    for (uint64_t at : offsets) appendBigEndian(out, at, 2);
+    out += std::string(6, '\0');
+    out += '\x02';  // offset size
+    out += '\x01';  // reference size
+    appendBigEndian(out, offsets.size(), 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, tableAt, 8);
+    return out;
+}
+
+std::string binaryReal(double value) {
+    uint64_t raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    std::string out = "\x23";
+    appendBigEndian(out, raw, 8);
+    return out;
+}
+
+// {"deep": 200 arrays each holding the next, "speed": SPEED}: deep enough to exhaust a reader
+// that followed every reference.
+std::string deepBinaryList(double speed) {
+    std::vector<std::string> objects = {std::string("\xD2\x01\x02\x03\x04", 5),
+                                        "\x54"
+                                        "deep",
+                                        "\x55"
+                                        "speed",
+                                        "", binaryReal(speed)};
+    objects[3] = std::string("\xA1\x05", 2);
+    for (int i = 0; i < 200; ++i) {
+        const bool last = i == 199;
+        objects.push_back(last ? std::string("\xA0", 1)
+                               : std::string("\xA1", 1) + static_cast<char>(6 + i));
+    }
+    return binaryList(objects);
+}
+
+// A list whose only offset points past the objects.
+std::string damagedBinaryList() {
+    std::string out = binaryList({std::string("\xD0", 1)});
+    out[8 + 1] = '\x00';
+    out[8 + 2] = '\x7F';
+    return out;
+}
+
+TEST(ParticleConfigParse, BinaryListsSkipNestedValuesWithoutFollowingThem) {
+    auto config = parseOrFail(deepBinaryList(42.5));
+    ASSERT_NE(config, nullptr);
+    EXPECT_FLOAT_EQ(config->speed, 42.5);
+}
+
 struct BadFileCase {
     const char* label;
     std::string text;
@@ -198,6 +278,22 @@ TEST(ParticleConfigParse, ReportsWhatIsWrong) {
         {"base64 of no gzip",
          plist("<key>textureImageData</key><string>aGVsbG8=</string>"),
          {"\"textureImageData\"", "gzip"}},
+        {"unknown position type", plist(realKey("positionType", 3)), {"\"positionType\"", "3"}},
+        {"word for a flag",
+         plist("<key>rotationIsDir</key><string>yes</string>"),
+         {"\"rotationIsDir\"", "<string>"}},
+        {"deep XML",
+         plist("<key>x</key>" + repeat("<array>", 40) + repeat("</array>", 40)),
+         {"nested deeper"}},
+        {"binary list cut short", "bplist00\x01\x02", {"cut short"}},
+        {"binary list with a damaged offset table", damagedBinaryList(), {"offset table"}},
+        {"binary list whose root is no dict",
+         binaryList({std::string("\xA0", 1)}),
+         {"not a readable dict"}},
+        {"binary list with an endless number",
+         binaryList({std::string("\xD1\x01\x02", 3), "\x55speed",
+                     binaryReal(std::numeric_limits<double>::infinity())}),
+         {"\"speed\"", "not a valid number"}},
     };
     for (const BadFileCase& row : cases) {
         SCOPED_TRACE(row.label);
@@ -208,11 +304,12 @@ TEST(ParticleConfigParse, ReportsWhatIsWrong) {
     }
 }
 
-std::vector<uint8_t> gzip(const std::vector<uint8_t>& bytes) {
+// `windowBits` 16 + MAX_WBITS writes a gzip stream, MAX_WBITS a zlib one.
+std::vector<uint8_t> gzip(const std::vector<uint8_t>& bytes, int windowBits = 16 + MAX_WBITS) {
     z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                           Z_DEFAULT_STRATEGY),
-              Z_OK);
+    EXPECT_EQ(
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY),
+        Z_OK);
     std::vector<uint8_t> out(deflateBound(&stream, bytes.size()) + 32);
     stream.next_in = const_cast<Bytef*>(bytes.data());
     stream.avail_in = static_cast<uInt>(bytes.size());
@@ -249,20 +346,23 @@ std::vector<uint8_t> tinyPng() {
     return bytes;
 }
 
-TEST(ParticleConfigParse, DecodesEmbeddedPicture) {
-    const std::vector<uint8_t> png = tinyPng();
-    std::string encoded = base64(gzip(png));
-    // Editors wrap long base64 text; the line breaks are not part of the data.
-    for (size_t at = 40; at < encoded.size(); at += 41) encoded.insert(at, "\n");
+TEST(ParticleConfigParse, DecodesEmbeddedPictureInGzipOrZlibStreams) {
+    for (int windowBits : {16 + MAX_WBITS, MAX_WBITS}) {
+        SCOPED_TRACE(windowBits == MAX_WBITS ? "zlib" : "gzip");
+        const std::vector<uint8_t> png = tinyPng();
+        std::string encoded = base64(gzip(png, windowBits));
+        // Editors wrap long base64 text; the line breaks are not part of the data.
+        for (size_t at = 40; at < encoded.size(); at += 41) encoded.insert(at, "\n");
 
-    auto config = parseOrFail(plist("<key>textureImageData</key><string>\n" + encoded +
-                                    "\n</string><key>textureFileName</key><string>spark.png"
-                                    "</string>"));
-    ASSERT_NE(config, nullptr);
-    EXPECT_EQ(config->textureImageBytes, png);
-    EXPECT_EQ(config->textureWidth, 3);
-    EXPECT_EQ(config->textureHeight, 5);
-    EXPECT_EQ(config->textureFileName, "spark.png");
+        auto config = parseOrFail(plist("<key>textureImageData</key><string>\n" + encoded +
+                                        "\n</string><key>textureFileName</key><string>spark.png"
+                                        "</string>"));
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->textureImageBytes, png);
+        EXPECT_EQ(config->textureWidth, 3);
+        EXPECT_EQ(config->textureHeight, 5);
+        EXPECT_EQ(config->textureFileName, "spark.png");
+    }
 }
 
 TEST(ParticleConfigParse, TruncatedEmbeddedPictureIsReported) {
@@ -274,6 +374,52 @@ TEST(ParticleConfigParse, TruncatedEmbeddedPictureIsReported) {
             plist("<key>textureImageData</key><string>" + base64(packed) + "</string>"), &error),
         nullptr);
     EXPECT_NE(error.find("textureImageData"), std::string::npos) << error;
+}
+
+// The real exports, XML and binary: the facts that a misread form or key would change.
+TEST(ParticleConfigParse, ReadsTheSampleExports) {
+    struct Case {
+        const char* file;
+        int emitterType, maxParticles, source, destination;
+        const char* picture;
+        int embeddedWidth;  // 0: none, -1: embedded but not a PNG
+    };
+    const Case cases[] = {
+        {"jazzblues-autumn/autumn_texture.plist", 0, 218, 770, 771, "autumn_texture.png", 0},
+        {"jazzblues-sparks/particle_texture.plist", 0, 200, 1, 770, "particle_texture.png", 0},
+        {"chemtd-sleep/sleep.plist", 0, 10, 1, 772, "sleep.png", 48},
+        {"chemtd-peppershot/peppershot.plist", 1, 13, 770, 1, "peppershot.png", -1},
+        {"beatenigma-ring/ring.plist", 0, 809, 770, 1, "ring.png", 0},
+        {"beatenigma-blending/blending.plist", 0, 506, 772, 771, "blending.png", 0},
+        {"beatenigma-bplist/waterFountain.plist", 0, 1000, 770, 1, "waterFountain.png", 0},
+        {"jluc-explosion/explosion.plist", 0, 2480, 770, 1, "particle_texture.png", 32},
+        {"jluc-blackhole/blackhole.plist", 0, 99, 770, 1, "particle_texture.png", 256},
+        {"phopen-star/star.plist", 0, 565, 1, 1, "particleTexture.png", 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        auto config = loadParticleConfig(
+            GW_SOURCE_DIR "/../shared/particle-samples/" + std::string(c.file), &error);
+        ASSERT_NE(config, nullptr) << error;
+        EXPECT_EQ(static_cast<int>(config->emitterType), c.emitterType);
+        EXPECT_EQ(config->maxParticles, c.maxParticles);
+        EXPECT_EQ(config->blendFuncSource, c.source);
+        EXPECT_EQ(config->blendFuncDestination, c.destination);
+        EXPECT_EQ(config->textureFileName, c.picture);
+        EXPECT_EQ(config->textureImageBytes.empty(), c.embeddedWidth == 0);
+        if (c.embeddedWidth > 0) {
+            EXPECT_EQ(config->textureWidth, c.embeddedWidth);
+        }
+        EXPECT_EQ(config->positionType, ParticleConfig::PositionType::Free);
+        EXPECT_GT(config->emissionRate(), 0);
+    }
+    // Values only the binary form's native numbers give: a negative real and a fraction.
+    auto binary = loadParticleConfig(
+        GW_SOURCE_DIR "/../shared/particle-samples/beatenigma-bplist/waterFountain.plist", nullptr);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_FLOAT_EQ(binary->gravity.y, -750);
+    EXPECT_NEAR(binary->lifespan, 1.9079, 1e-4);
 }
 
 // --- the node ------------------------------------------------------------------------------
@@ -354,6 +500,17 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateAndNeverAboveTheCap) {
          realKey("maxParticles", 10) + realKey("particleLifespan", 1) +
              realKey("particleLifespanVariance", 0.9),
          8, 3, 10},
+        // lives 0 +- 1 s: a mean life of 0.25 s, so 40/s keeps about all ten alive
+        {"zero lifespan with variance",
+         realKey("maxParticles", 10) + realKey("particleLifespan", 0) +
+             realKey("particleLifespanVariance", 1),
+         10, 4, 10},
+        // lives no time at all: the system fills up anew every frame
+        {"zero lifespan", realKey("maxParticles", 10) + realKey("particleLifespan", 0), 10, 0, 10},
+        {"emission rate given",
+         realKey("maxParticles", 100) + realKey("particleLifespan", 2) +
+             realKey("emissionRate", 20),
+         20, 1, 100},
     };
     for (const RateCase& row : cases) {
         SCOPED_TRACE(row.label);
@@ -470,6 +627,72 @@ TEST_F(ParticleSystemTest, SameSeedGivesSameParticles) {
     }
     EXPECT_FALSE(positions[0].empty());
     EXPECT_EQ(positions[0], positions[1]);
+}
+
+// A still emitter that makes 60 motionless particles a second, each living 2 s, inside a
+// parent; for one second either the parent or the emitter itself moves 5 points a frame.
+// Returns how far apart the particles are drawn, in world points.
+float spreadAfterMoving(ParticleSystem* system, Node* parent, bool moveParent) {
+    for (int frame = 0; frame < 60; ++frame) {
+        Node* moving = moveParent ? parent : static_cast<Node*>(system);
+        moving->setPosition(moving->getPosition() + Vec2{5, 0});
+        system->update(1.0f / 60);
+    }
+    const Affine toNode = system->originsToNode();
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& p : system->particles()) {
+        const float x = system->convertToWorldSpace(system->positionInNode(p, toNode)).x;
+        lo = std::min(lo, x), hi = std::max(hi, x);
+    }
+    EXPECT_GT(system->liveParticles(), 50);
+    return hi - lo;
+}
+
+TEST_F(ParticleSystemTest, FreeParticlesTrailAMovingEmitterAndTheOthersMoveWithIt) {
+    struct Case {
+        const char* label;
+        int positionType;
+        bool moveParent;
+        bool trail;
+    } cases[] = {
+        {"free, parent moves", 0, true, true},
+        {"relative, parent moves", 1, true, false},
+        {"relative, emitter moves in its parent", 1, false, true},
+        {"grouped, emitter moves", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Retained<Node> parent(Node::create());
+        parent->setScale(2);  // offsets must come back into node space, scale and all
+        ParticleSystem* system =
+            make(std::string("trail") + std::to_string(c.positionType) + ".plist",
+                 realKey("maxParticles", 200) + realKey("particleLifespan", 2) +
+                     realKey("emissionRate", 60) + realKey("positionType", c.positionType));
+        parent->addChild(system);
+        const float spread = spreadAfterMoving(system, parent.get(), c.moveParent);
+        // The emitter travels 300 points in the world (600 when it moves inside the scaled parent).
+        if (c.trail) {
+            EXPECT_GT(spread, 250);
+        } else {
+            EXPECT_LT(spread, 0.01);
+        }
+        system->removeFromParent();
+    }
+}
+
+TEST_F(ParticleSystemTest, ParticlesFaceTheirTravelAndFlippedFilesMirror) {
+    ParticleSystem* system = make(
+        "facing.plist",
+        realKey("maxParticles", 1) + realKey("particleLifespan", 1) + realKey("angle", 90) +
+            realKey("speed", 100) + realKey("gravityx", 100) + realKey("rotationStart", 30) +
+            "<key>rotationIsDir</key><true/>" + "<key>yCoordFlipped</key><integer>-1</integer>");
+    ParticleSystem::Particle p = followFirstParticle(system, 0.5f);
+    // Moving (50, 100) after half a second: turned that way, clockwise from the x axis.
+    EXPECT_NEAR(p.rotation, -std::atan2(p.dir.y, p.dir.x) * 180 / 3.14159265, 0.01);
+    EXPECT_LT(p.rotation, -45);
+    const Vec2 drawn = system->positionInNode(p, system->originsToNode());
+    EXPECT_FLOAT_EQ(drawn.x, p.pos.x);
+    EXPECT_FLOAT_EQ(drawn.y, -p.pos.y);
 }
 
 struct EmptyCase {

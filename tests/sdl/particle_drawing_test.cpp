@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/particle.h"
+#include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {
 namespace {
 
-std::string gzipBase64(const std::string& bytes) {
+// `windowBits` 16 + MAX_WBITS writes a gzip stream, MAX_WBITS a zlib one.
+std::string gzipBase64(const std::string& bytes, int windowBits = 16 + MAX_WBITS) {
     z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     std::string packed(deflateBound(&z, bytes.size()) + 32, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
@@ -36,22 +41,33 @@ std::string gzipBase64(const std::string& bytes) {
     return out;
 }
 
+struct Colour {
+    double r, g, b, a;
+};
+
 // Still particles of 60 points at the emitter, so that where they are is known.
-std::string stillEmitter(const std::string& textureKeys, int destinationBlend) {
+std::string stillEmitter(const std::string& textureKeys, int destinationBlend,
+                         int sourceBlend = 770, Colour c = {1, 1, 1, 1}, int count = 100) {
     std::ostringstream s;
     s << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-      << "<key>maxParticles</key><integer>100</integer>"
+      << "<key>maxParticles</key><integer>" << count << "</integer>"
       << "<key>particleLifespan</key><real>2</real>"
       << "<key>startParticleSize</key><real>60</real>"
-      << "<key>finishParticleSize</key><real>60</real>"
-      << "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real>"
-      << "<key>startColorBlue</key><real>1</real><key>startColorAlpha</key><real>1</real>"
-      << "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>"
-      << "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
-      << "<key>blendFuncSource</key><integer>770</integer>"
+      << "<key>finishParticleSize</key><real>60</real>";
+    for (const char* end : {"start", "finish"}) {
+        s << "<key>" << end << "ColorRed</key><real>" << c.r << "</real>"
+          << "<key>" << end << "ColorGreen</key><real>" << c.g << "</real>"
+          << "<key>" << end << "ColorBlue</key><real>" << c.b << "</real>"
+          << "<key>" << end << "ColorAlpha</key><real>" << c.a << "</real>";
+    }
+    s << "<key>blendFuncSource</key><integer>" << sourceBlend << "</integer>"
       << "<key>blendFuncDestination</key><integer>" << destinationBlend << "</integer>"
       << textureKeys << "</dict></plist>";
     return s.str();
+}
+
+std::vector<std::string> logLines(const std::string& trace) {
+    return testing_support::linesContaining(trace, " log \"");
 }
 
 void writeText(const std::string& path, const std::string& text) {
@@ -107,6 +123,17 @@ TEST_F(ParticleDrawingTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBl
                           gzipBase64(dotPng) + "</string>",
                       771),
          {0, 255, 0, 255}},
+        {"embedded texture when the named one cannot be decoded",
+         stillEmitter("<key>textureFileName</key><string>garbled.png</string>"
+                      "<key>textureImageData</key><string>" +
+                          gzipBase64(dotPng) + "</string>",
+                      771),
+         {0, 255, 0, 255}},
+        {"embedded texture in a zlib stream",
+         stillEmitter(
+             "<key>textureImageData</key><string>" + gzipBase64(dotPng, MAX_WBITS) + "</string>",
+             771),
+         {0, 255, 0, 255}},
         {"no texture at all: plain dots of the particle colour",
          stillEmitter("", 771),
          {255, 255, 255, 255}},
@@ -116,6 +143,7 @@ TEST_F(ParticleDrawingTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBl
         TearDown();
         SetUp();
         writeSolidPng(dir(), "dot.png", 16, 16, {255, 200, 0, 255});
+        writeText(dir() + "/garbled.png", "\x89PNG but not really");
         writeText(dir() + "/effect.plist", c.plist);
         showSystem("effect.plist");
         Picture shot = screenshot();
@@ -124,6 +152,128 @@ TEST_F(ParticleDrawingTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBl
         EXPECT_NEAR(centre.g, c.expected.g, 3);
         EXPECT_NEAR(centre.b, c.expected.b, 3);
         EXPECT_EQ(shot.at(300, 360).b, 100);  // beyond the particles: the floor
+    }
+}
+
+// One particle of a known colour over the blue floor: each pair's result as the graphics
+// library computes it for an opaque picture. The pairs with a source factor of ONE have no
+// built-in mode in the software renderer, so they say which mode stands in.
+TEST_F(ParticleDrawingTest, StandardBlendPairsMixWithTheFloorAsTheirFactorsSay) {
+    struct Case {
+        const char* file;
+        int source, destination;
+        Rgba expected;
+        const char* logged;  // part of the one log line, or nullptr for none
+    };
+    // Colour (100, 50, 0) at alpha 0.5 over the floor (0, 0, 100).
+    const Case cases[] = {
+        {"alpha.plist", 770, 771, {50, 25, 50}, nullptr},
+        {"additive.plist", 770, 1, {50, 25, 100}, nullptr},
+        {"premultiplied.plist", 1, 771, {100, 50, 50}, "ONE/ONE_MINUS_SRC_ALPHA drawn as alpha"},
+        {"one-one.plist", 1, 1, {100, 50, 100}, "ONE/ONE drawn as additive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TearDown();
+        SetUp();
+        writeSolidPng(dir(), "white.png", 16, 16, {255, 255, 255, 255});
+        writeText(dir() + "/" + c.file,
+                  stillEmitter("<key>textureFileName</key><string>white.png</string>"
+                               "<key>emissionRate</key><real>1000</real>",
+                               c.destination, c.source, {100 / 255.0, 50 / 255.0, 0, 0.5}, 1));
+        const size_t traceBefore = trace().size();  // the trace runs on across cases
+        showSystem(c.file);
+        const Rgba centre = screenshot().at(300, 300);
+        EXPECT_NEAR(centre.r, c.expected.r, 2);
+        EXPECT_NEAR(centre.g, c.expected.g, 2);
+        EXPECT_NEAR(centre.b, c.expected.b, 2);
+        const auto lines = logLines(trace().substr(traceBefore));
+        if (c.logged) {
+            ASSERT_EQ(lines.size(), 1u) << trace();
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.file), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << trace();
+        }
+    }
+}
+
+// The real exports: each loads, says only what its picture and blend call for, and draws
+// around its emitter. The folder of samples is an asset folder behind the test's own.
+TEST_F(ParticleDrawingTest, SampleFilesDrawAroundTheirEmitterWithThePredictedLogLines) {
+    const std::string samples = GW_SOURCE_DIR "/../shared/particle-samples/";
+    struct Case {
+        const char* folder;
+        const char* plist;
+        std::vector<std::string> logged;  // one log line containing each, and no others
+        bool breakPicture = false;        // an undecodable picture of the same name first
+    };
+    const std::vector<Case> cases = {
+        {"jazzblues-autumn", "autumn_texture.plist", {}},
+        {"jazzblues-sparks", "particle_texture.plist", {"ONE/SRC_ALPHA drawn as additive"}},
+        {"chemtd-sleep", "sleep.plist", {"ONE/DST_ALPHA drawn as additive"}},
+        {"chemtd-sleep",
+         "sleep.plist",
+         {"ONE/DST_ALPHA drawn as additive", "sleep.png\": unreadable"},
+         true},
+        {"chemtd-peppershot", "peppershot.plist", {}},
+        {"beatenigma-ring",
+         "ring.plist",
+         {"\"ring.png\" not found and none embedded; drawn as plain dots"}},
+        {"beatenigma-blending",
+         "blending.plist",
+         {"DST_ALPHA/ONE_MINUS_SRC_ALPHA drawn as alpha blending",
+          "\"blending.png\" not found and none embedded; drawn as plain dots"}},
+        {"beatenigma-bplist",
+         "waterFountain.plist",
+         {"waterFountain.png\": unreadable",
+          "\"waterFountain.png\" unreadable and none embedded; drawn as plain dots"}},
+        {"jluc-explosion", "explosion.plist", {}},
+        {"jluc-blackhole", "blackhole.plist", {}},
+        {"phopen-star", "star.plist", {"ONE/ONE drawn as additive"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + (c.breakPicture ? ", picture broken" : ""));
+        TearDown();
+        SetUp();
+        // Each case under its own name: the drawing code reports a file once per run.
+        const std::string name =
+            std::string(c.folder) + (c.breakPicture ? "-broken-" : "-") + c.plist;
+        std::filesystem::copy_file(samples + c.folder + "/" + c.plist, dir() + "/" + name);
+        if (c.breakPicture) writeText(dir() + "/sleep.png", "not a picture");
+        Assets::instance().addSearchPath(samples + c.folder);
+        writeSolidPng(dir(), "floor.png", 1024, 768, {0, 0, 0, 255});
+        const size_t traceBefore = trace().size();  // the trace runs on across cases
+        start([name] {
+            Scene* scene = Scene::create();
+            Sprite* floor = Sprite::create("floor.png");
+            floor->setPosition(512, 384);
+            scene->addChild(floor);
+            ParticleSystem* system = ParticleSystem::create(name);
+            system->setPosition(512, 384);
+            scene->addChild(system);
+            return scene;
+        });
+        host().wait(0.5);
+        const Picture shot = screenshot();
+        int lit = 0, litFarAway = 0;
+        for (int y = 0; y < 768; y += 4) {
+            for (int x = 0; x < 1024; x += 4) {
+                const Rgba p = shot.at(static_cast<float>(x), static_cast<float>(y));
+                if (p.r + p.g + p.b < 30) continue;
+                const bool near = std::abs(x - 512) < 400 && std::abs(y - 384) < 400;
+                ++(near ? lit : litFarAway);
+            }
+        }
+        EXPECT_GT(lit, 3);
+        EXPECT_LT(litFarAway, lit);
+
+        const std::string traced = trace().substr(traceBefore);
+        EXPECT_EQ(logLines(traced).size(), c.logged.size()) << traced;
+        for (const std::string& part : c.logged) {
+            EXPECT_EQ(testing_support::linesContaining(traced, part).size(), 1u) << part << "\n"
+                                                                                 << traced;
+        }
     }
 }
 

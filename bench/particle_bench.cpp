@@ -1,0 +1,121 @@
+// One frame (update and draw) of each sample particle export with its system alive, in SDL's
+// software renderer at 1024 x 768: the cost the headless runs and screenshots pay.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/assets.h"
+#include "engine/core/particle.h"
+#include "engine/core/ref.h"
+#include "engine/sdl/node_drawing.h"
+#include "engine/sdl/texture_cache.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kWidth = 1024, kHeight = 768;
+// Frames measured after each warm-up before the system starts again.
+constexpr int kMeasuredFrames = 15;
+
+struct Sample {
+    const char* folder;
+    const char* plist;
+    // How long the system runs before it is measured: until its count peaks (bursts) or
+    // settles (systems that emit for ever).
+    float warmUp;
+};
+
+constexpr Sample kSamples[] = {
+    {"jazzblues-autumn", "autumn_texture.plist", 5},
+    {"jazzblues-sparks", "particle_texture.plist", 1},
+    {"chemtd-sleep", "sleep.plist", 1},
+    {"chemtd-peppershot", "peppershot.plist", 1},
+    {"beatenigma-ring", "ring.plist", 0.1f},
+    {"beatenigma-blending", "blending.plist", 0.24f},
+    {"beatenigma-bplist", "waterFountain.plist", 0.21f},
+    {"jluc-explosion", "explosion.plist", 1},
+    {"jluc-blackhole", "blackhole.plist", 4},
+    {"phopen-star", "star.plist", 1.25f},
+};
+
+// A software renderer drawing into a frame in memory, as the headless runs do.
+struct SoftwareFrame {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    std::unique_ptr<TextureCache> textures =
+        std::make_unique<TextureCache>(renderer, /*smooth=*/false);
+    ~SoftwareFrame() {
+        textures.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    DrawTarget target() {
+        DrawTarget t;
+        t.renderer = renderer;
+        t.textures = textures.get();
+        t.designToPixels = stretchDesignOver({kWidth, kHeight}, kWidth, kHeight);
+        t.width = kWidth, t.height = kHeight;
+        t.clipCopies = true;
+        return t;
+    }
+};
+
+void warmUp(ParticleSystem* system, float seconds) {
+    system->resetSystem();
+    for (float t = 0; t < seconds; t += kFrame) system->update(kFrame);
+}
+
+void BM_ParticleSampleFrame(benchmark::State& state) {
+    const Sample& sample = kSamples[state.range(0)];
+    state.SetLabel(sample.folder);
+    const std::string folder = std::string(GW_PARTICLE_SAMPLES) + "/" + sample.folder;
+    if (!std::filesystem::is_directory(folder)) {
+        state.SkipWithError("the particle samples are not beside the project");
+        return;
+    }
+    Assets::instance().reset();
+    Assets::instance().addSearchPath(folder);
+    SoftwareFrame frame;
+    if (!frame.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    const DrawTarget target = frame.target();
+    Retained<Node> root(Node::create());
+    ParticleSystem* system = ParticleSystem::create(sample.plist);
+    system->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    root->addChild(system);
+
+    warmUp(system, sample.warmUp);
+    drawTree(root.get(), target);  // loads the picture
+    long particles = 0;
+    int measured = 0;
+    for (auto _ : state) {
+        if (measured == kMeasuredFrames) {
+            state.PauseTiming();
+            warmUp(system, sample.warmUp);
+            measured = 0;
+            state.ResumeTiming();
+        }
+        system->update(kFrame);
+        SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(frame.renderer);
+        drawTree(root.get(), target);
+        particles += system->liveParticles();
+        ++measured;
+    }
+    state.counters["particles"] =
+        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kAvgIterations);
+    Assets::instance().reset();
+}
+BENCHMARK(BM_ParticleSampleFrame)
+    ->DenseRange(0, static_cast<int>(std::size(kSamples)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
