@@ -280,6 +280,8 @@ void SkeletonPose::updateWorld() {
             y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     }
+    // Numbers that overflowed along a chain of bones pose nothing rather than a box of no size.
+    if (hasBounds_ && !(std::isfinite(x1 - x0) && std::isfinite(y1 - y0))) hasBounds_ = false;
     bounds_ = hasBounds_ ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
 }
 

@@ -59,9 +59,13 @@ Batch& sharedBatch() {
     return batch;
 }
 
+// Off the target, or so far out that it can only be a broken file (the renderer's own
+// arithmetic is not made for such numbers).
 bool offTarget(const Rect& pixels, const DrawTarget& t) {
+    constexpr float kFarOut = 1e5f;
     return pixels.maxX() < 0 || pixels.maxY() < 0 || pixels.minX() > static_cast<float>(t.width) ||
-           pixels.minY() > static_cast<float>(t.height);
+           pixels.minY() > static_cast<float>(t.height) || pixels.minX() < -kFarOut ||
+           pixels.minY() < -kFarOut || pixels.maxX() > kFarOut || pixels.maxY() > kFarOut;
 }
 
 }  // namespace
