@@ -344,6 +344,13 @@ TEST_F(SkeletonNodeTest, NodesFromOneLoadedNodeShareItsDataButPoseApart) {
     EXPECT_EQ(a->data(), loaded->data());
     EXPECT_EQ(b->data(), loaded->data());
     scene->addChild(loaded);
+    // Loading the same files again (as the fourth preloaded fish does) shares them too.
+    SkeletonAnimation* again = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+    EXPECT_EQ(again->data(), loaded->data());
+    write("arm.json", armSkeleton(R"("other": {})"));  // changed files are read afresh
+    SkeletonAnimation* changed = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+    EXPECT_NE(changed->data(), loaded->data());
+    EXPECT_TRUE(changed->data()->findAnimation("other"));
     scene->addChild(a);
     scene->addChild(b);
     a->setAnimation(0, "swing", true);
