@@ -212,7 +212,7 @@ Rect SkeletonAnimation::getBoundingBox() const {
         const Vec2 at = m.apply({0, 0});
         return {at.x, at.y, 0, 0};
     }
-    return m.applyToRect(pose_.bounds());
+    return pose_.boundsUnder(m);
 }
 
 }  // namespace engine

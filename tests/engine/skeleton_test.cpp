@@ -314,6 +314,14 @@ TEST_F(SkeletonNodeTest, BoxFollowsThePoseThroughTheNodesTransform) {
     node->setToSetupPose();
     expectBox(node->getBoundingBox(), {100, 45, 20, 10});
 
+    // Half way the arm is turned 45 degrees; the node turning it back (clockwise) gives the
+    // box of the upright vertices, not of the turned pose's box.
+    ASSERT_TRUE(node->setAnimation(0, "swing", false));
+    frames(30);
+    node->setRotation(45);
+    expectBox(node->getBoundingBox(), {100, 45, 20, 10});
+    node->setRotation(0);
+
     ASSERT_TRUE(node->setAnimation(0, "hide", false));
     frames(31);
     expectBox(node->getBoundingBox(), {100, 50, 0, 0});  // nothing shown: empty at the position
