@@ -308,6 +308,10 @@ int Attachment::drawnVertices() const {
     return kind == AttachmentKind::Region ? 4 : kind == AttachmentKind::Mesh ? vertexCount : 0;
 }
 
+int Attachment::posedVertices() const {
+    return kind == AttachmentKind::Clipping && vertexCount >= 3 ? vertexCount : drawnVertices();
+}
+
 int SkeletonData::findBone(std::string_view name) const {
     for (size_t i = 0; i < bones.size(); ++i)
         if (bones[i].name == name) return static_cast<int>(i);

@@ -77,7 +77,7 @@ void SkeletonPose::setData(const SkeletonData* data) {
         int most = 0;
         if (data->activeSkin >= 0)
             for (const auto& [name, index] : data->skins[data->activeSkin].slots[s])
-                most = std::max(most, data->attachments[index].drawnVertices());
+                most = std::max(most, data->attachments[index].posedVertices());
         vertexOffset_[s] = static_cast<int>(floats);
         floats += static_cast<size_t>(most) * 2;
     }
@@ -238,7 +238,7 @@ void SkeletonPose::updateWorld() {
         const int index = slots_[s].attachment;
         if (index < 0) continue;
         const Attachment& a = data_->attachments[index];
-        const int count = a.drawnVertices();
+        const int count = a.posedVertices();
         if (count == 0) continue;
         const BonePose& bone = bones_[data_->slots[s].bone];
         float* out = vertices_.data() + vertexOffset_[s];
@@ -270,8 +270,8 @@ void SkeletonPose::updateWorld() {
             }
         }
         vertexCount_[s] = count;
-        // A fully transparent slot shows nothing and does not count towards the box.
-        if (slots_[s].color.a * a.color.a <= 0) continue;
+        // Clipping polygons and fully transparent slots show nothing and make no box.
+        if (a.kind == AttachmentKind::Clipping || slots_[s].color.a * a.color.a <= 0) continue;
         shown_[s] = 1;
         for (int k = 0; k < count; ++k) {
             const float x = out[k * 2], y = out[k * 2 + 1];

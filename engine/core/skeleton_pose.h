@@ -41,7 +41,8 @@ class SkeletonPose {
     const std::vector<BonePose>& bones() const { return bones_; }
     const std::vector<SlotPose>& slots() const { return slots_; }
     const std::vector<int>& drawOrder() const { return drawOrder_; }
-    // Posed vertices (x, y pairs) of the slot's attachment; `count` vertices, or nullptr.
+    // Posed vertices (x, y pairs) of the slot's attachment (drawn or clipping); `count`
+    // vertices, or nullptr.
     const float* vertices(int slot, int& count) const;
     const SkeletonData* data() const { return data_; }
 
