@@ -12,6 +12,9 @@
 #include "engine/core/assets.h"
 #include "engine/core/ref.h"
 #include "engine/core/skeleton.h"
+#ifdef GW_HAVE_SDL
+#include "engine/sdl/node_drawing.h"
+#endif
 
 // The counting operator new below hands out malloc'd memory that the matching delete frees;
 // GCC cannot see that they belong together where both get inlined.
@@ -63,7 +66,8 @@ Retained<SkeletonAnimation> loaded(const Placed& p) {
         SkeletonAnimation::createWithFiles(name + ".json", name + ".atlas", 1.0f));
 }
 
-void BM_AquariumSkeletonsFrame(benchmark::State& state) {
+// The sixteen, each playing its animation; empty when the placeholder sets are missing.
+std::vector<Retained<SkeletonAnimation>> aquariumSkeletons() {
     Assets::instance().addSearchPath(GW_PLACEHOLDER_DIR);
     std::vector<Retained<SkeletonAnimation>> preloaded, nodes;
     for (const Placed& p : kFish) preloaded.push_back(loaded(p));
@@ -81,14 +85,20 @@ void BM_AquariumSkeletonsFrame(benchmark::State& state) {
     }
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Placed& p = i < 12 ? kFish[i % 4] : kSeaAnimals[i - 12];
-        if (!nodes[i]->data()->loaded || !nodes[i]->setAnimation(0, p.animation, true)) {
-            state.SkipWithError(
-                "placeholder skeletons missing: build the placeholder_assets target");
-            return;
-        }
-        nodes[i]->setPosition(100.0f + 50 * static_cast<float>(i), 300);
+        if (!nodes[i]->data()->loaded || !nodes[i]->setAnimation(0, p.animation, true)) return {};
+        nodes[i]->setPosition(100.0f + 50 * static_cast<float>(i),
+                              200.0f + 20 * static_cast<float>(i % 5));
     }
     FramePool::instance().drain();
+    return nodes;
+}
+
+void BM_AquariumSkeletonsFrame(benchmark::State& state) {
+    auto nodes = aquariumSkeletons();
+    if (nodes.empty()) {
+        state.SkipWithError("placeholder skeletons missing: build the placeholder_assets target");
+        return;
+    }
     for (auto& n : nodes) n->update(kFrame);  // warm: every buffer at its size
     const long before = allocations.load();
     float sink = 0;
@@ -104,6 +114,50 @@ void BM_AquariumSkeletonsFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 BENCHMARK(BM_AquariumSkeletonsFrame)->Unit(benchmark::kMicrosecond);
+
+#ifdef GW_HAVE_SDL
+// Drawing the sixteen into a 1024 x 768 picture with SDL's software renderer (what headless
+// screenshots use); allocations here include SDL's own.
+void BM_AquariumSkeletonsDrawn(benchmark::State& state) {
+    auto nodes = aquariumSkeletons();
+    if (nodes.empty()) {
+        state.SkipWithError("placeholder skeletons missing: build the placeholder_assets target");
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        TextureCache textures(renderer, false);
+        Retained<Scene> scene(Scene::create());
+        for (auto& n : nodes) scene->addChild(n.get());
+        FramePool::instance().drain();
+        DrawTarget target;
+        target.renderer = renderer;
+        target.textures = &textures;
+        target.designToPixels = stretchDesignOver({1024, 768}, 1024, 768);
+        target.width = 1024, target.height = 768;
+        target.clipCopies = true;
+        drawTree(scene.get(), target);  // warm: textures loaded, buffers at their size
+        const long before = allocations.load();
+        for (auto _ : state) {
+            for (auto& n : nodes) n->update(kFrame);
+            drawTree(scene.get(), target);
+            SDL_RenderFlush(renderer);
+        }
+        state.counters["allocations_per_frame"] =
+            benchmark::Counter(static_cast<double>(allocations.load() - before) /
+                               static_cast<double>(state.iterations()));
+        long covered = 0;  // shows the skeletons really were drawn
+        const auto* px = static_cast<const uint8_t*>(surface->pixels);
+        for (int i = 0; i < surface->w * surface->h; ++i) covered += px[i * 4 + 3] > 0;
+        state.counters["pixels_drawn"] = static_cast<double>(covered);
+        scene->removeAllChildren();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_AquariumSkeletonsDrawn)->Unit(benchmark::kMicrosecond);
+#endif
 
 // One frame of each real sample (more bones, colour, attachment and draw-order keys).
 void BM_SampleSkeletonFrame(benchmark::State& state) {

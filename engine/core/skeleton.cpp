@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/assets.h"
@@ -33,35 +34,44 @@ std::optional<std::string> findPage(const std::string& atlasPath, const std::str
     return Assets::instance().findFile(page);
 }
 
-// Reads both files into `data`; on failure `error` says what went wrong.
-bool load(SkeletonData& data, float scale, std::string& error) {
-    const auto jsonPath = Assets::instance().findFile(data.skeletonFile);
+struct Files {
+    std::string jsonPath, atlasPath, json, atlas;
+};
+
+bool readFiles(const std::string& skeletonFile, const std::string& atlasFile, Files& f,
+               std::string& error) {
+    const auto jsonPath = Assets::instance().findFile(skeletonFile);
     if (!jsonPath) {
         error = "file not found";
         return false;
     }
-    const auto atlasPath = Assets::instance().findFile(data.atlasFile);
+    const auto atlasPath = Assets::instance().findFile(atlasFile);
     if (!atlasPath) {
-        error = "atlas \"" + data.atlasFile + "\" not found";
+        error = "atlas \"" + atlasFile + "\" not found";
         return false;
     }
-    std::string text;
-    if (!readWhole(*jsonPath, text)) {
+    f.jsonPath = *jsonPath, f.atlasPath = *atlasPath;
+    if (!readWhole(f.jsonPath, f.json)) {
         error = "unreadable";
         return false;
     }
-    if (!parseSkeletonJson(text, scale, data, error)) return false;
-    if (!readWhole(*atlasPath, text)) {
-        error = "atlas \"" + data.atlasFile + "\" unreadable";
+    if (!readWhole(f.atlasPath, f.atlas)) {
+        error = "atlas \"" + atlasFile + "\" unreadable";
         return false;
     }
+    return true;
+}
+
+// Parses both files into `data` and finds the atlas's pages; on failure `error` says why.
+bool build(SkeletonData& data, const Files& f, float scale, std::string& error) {
+    if (!parseSkeletonJson(f.json, scale, data, error)) return false;
     Atlas atlas;
-    if (!parseAtlas(text, atlas, error)) {
+    if (!parseAtlas(f.atlas, atlas, error)) {
         error = "atlas \"" + data.atlasFile + "\": " + error;
         return false;
     }
     for (AtlasPage& page : atlas.pages) {
-        const auto path = findPage(*atlasPath, page.file);
+        const auto path = findPage(f.atlasPath, page.file);
         if (!path) {
             error = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" not found";
             return false;
@@ -78,29 +88,46 @@ bool load(SkeletonData& data, float scale, std::string& error) {
             page.height = static_cast<int>(size->height);
         }
     }
-    if (!bindAtlas(data, std::move(atlas), error)) return false;
-    return true;
+    return bindAtlas(data, std::move(atlas), error);
 }
 
 }  // namespace
 
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeletonFile,
                                                      const std::string& atlasFile, float scale) {
-    auto data = std::make_shared<SkeletonData>();
-    data->skeletonFile = skeletonFile;
-    data->atlasFile = atlasFile;
-    data->scale = scale;
-    std::string error;
-    if (load(*data, scale, error)) {
-        data->loaded = true;
+    // Loaded data by files, contents and scale: renderers loaded from the same files (the
+    // fourth and fifth preloaded fish) share one copy while any of them lives.
+    struct Loaded {
+        std::string json, atlas;  // the contents it was read from
+        std::weak_ptr<const SkeletonData> data;
+    };
+    static std::map<std::string, Loaded> loaded;
+    auto empty = [&] {
+        auto data = std::make_shared<SkeletonData>();
+        data->skeletonFile = skeletonFile;
+        data->atlasFile = atlasFile;
+        data->scale = scale;
         return data;
+    };
+    Files files;
+    std::string error;
+    if (readFiles(skeletonFile, atlasFile, files, error)) {
+        const std::string key =
+            files.jsonPath + '\n' + files.atlasPath + '\n' + std::to_string(scale);
+        if (auto it = loaded.find(key);
+            it != loaded.end() && it->second.json == files.json && it->second.atlas == files.atlas)
+            if (auto shared = it->second.data.lock()) return shared;
+        auto data = empty();
+        if (build(*data, files, scale, error)) {
+            data->loaded = true;
+            for (auto it = loaded.begin(); it != loaded.end();)
+                it = it->second.data.expired() ? loaded.erase(it) : std::next(it);
+            loaded[key] = {std::move(files.json), std::move(files.atlas), data};
+            return data;
+        }
     }
     log("skeleton \"%s\": %s; drawn as an empty node", skeletonFile.c_str(), error.c_str());
-    auto empty = std::make_shared<SkeletonData>();
-    empty->skeletonFile = skeletonFile;
-    empty->atlasFile = atlasFile;
-    empty->scale = scale;
-    return empty;
+    return empty();
 }
 
 void SkeletonAnimation::init(std::shared_ptr<const SkeletonData> data) {
@@ -185,7 +212,7 @@ Rect SkeletonAnimation::getBoundingBox() const {
         const Vec2 at = m.apply({0, 0});
         return {at.x, at.y, 0, 0};
     }
-    return m.applyToRect(pose_.bounds());
+    return pose_.boundsUnder(m);
 }
 
 }  // namespace engine

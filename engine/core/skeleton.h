@@ -27,6 +27,8 @@ class SkeletonAnimation : public Node {
     // Returns false when the animation is unknown to a loaded skeleton.
     bool setAnimation(int track, const std::string& name, bool loop);
     void clearTracks();
+    // Bones, slots and draw order back to the setup pose at once; a playing animation poses
+    // them again on the next frame.
     void setToSetupPose();
     const std::string& currentAnimation() const { return animation_; }
     bool isLooping() const { return loop_; }

@@ -70,8 +70,10 @@ struct Attachment {
     int page = -1;
     std::vector<float> pageUVs;
     float corners[8] = {};
-    // Vertices posed per frame: 4 for a region, the vertex count for a mesh, 0 otherwise.
+    // Vertices drawn: 4 for a region, the vertex count for a mesh, 0 otherwise.
     int drawnVertices() const;
+    // Vertices posed per frame: the drawn ones, and a clipping polygon's.
+    int posedVertices() const;
 };
 
 // A skin: for each slot, its attachments by name (indices into SkeletonData::attachments).

@@ -70,13 +70,14 @@ void SkeletonPose::setData(const SkeletonData* data) {
     drawOrder_.resize(slotCount);
     vertexOffset_.assign(slotCount, 0);
     vertexCount_.assign(slotCount, 0);
+    shown_.assign(slotCount, 0);
     // Room for the largest drawn attachment each slot can show.
     size_t floats = 0;
     for (size_t s = 0; s < slotCount; ++s) {
         int most = 0;
         if (data->activeSkin >= 0)
             for (const auto& [name, index] : data->skins[data->activeSkin].slots[s])
-                most = std::max(most, data->attachments[index].drawnVertices());
+                most = std::max(most, data->attachments[index].posedVertices());
         vertexOffset_[s] = static_cast<int>(floats);
         floats += static_cast<size_t>(most) * 2;
     }
@@ -233,10 +234,11 @@ void SkeletonPose::updateWorld() {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (size_t s = 0; s < slots_.size(); ++s) {
         vertexCount_[s] = 0;
+        shown_[s] = 0;
         const int index = slots_[s].attachment;
         if (index < 0) continue;
         const Attachment& a = data_->attachments[index];
-        const int count = a.drawnVertices();
+        const int count = a.posedVertices();
         if (count == 0) continue;
         const BonePose& bone = bones_[data_->slots[s].bone];
         float* out = vertices_.data() + vertexOffset_[s];
@@ -268,8 +270,9 @@ void SkeletonPose::updateWorld() {
             }
         }
         vertexCount_[s] = count;
-        // A fully transparent slot shows nothing and does not count towards the box.
-        if (slots_[s].color.a * a.color.a <= 0) continue;
+        // Clipping polygons and fully transparent slots show nothing and make no box.
+        if (a.kind == AttachmentKind::Clipping || slots_[s].color.a * a.color.a <= 0) continue;
+        shown_[s] = 1;
         for (int k = 0; k < count; ++k) {
             const float x = out[k * 2], y = out[k * 2 + 1];
             if (!hasBounds_) {
@@ -280,7 +283,27 @@ void SkeletonPose::updateWorld() {
             y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     }
+    // Numbers that overflowed along a chain of bones pose nothing rather than a box of no size.
+    if (hasBounds_ && !(std::isfinite(x1 - x0) && std::isfinite(y1 - y0))) hasBounds_ = false;
     bounds_ = hasBounds_ ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
+Rect SkeletonPose::boundsUnder(const Affine& m) const {
+    if (!hasBounds_) return {};
+    if (m.b == 0 && m.c == 0) return m.applyToRect(bounds_);  // the corners are exact
+    bool first = true;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (size_t s = 0; s < slots_.size(); ++s) {
+        if (!shown_[s]) continue;
+        const float* v = vertices_.data() + vertexOffset_[s];
+        for (int k = 0; k < vertexCount_[s]; ++k) {
+            const Vec2 p = m.apply({v[k * 2], v[k * 2 + 1]});
+            if (first) x0 = x1 = p.x, y0 = y1 = p.y, first = false;
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 const float* SkeletonPose::vertices(int slot, int& count) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -34,11 +35,14 @@ class SkeletonPose {
     // Box of the shown attachments' vertices in skeleton space; nothing when no vertex shows.
     bool hasBounds() const { return hasBounds_; }
     const Rect& bounds() const { return bounds_; }
+    // The box of the shown vertices under `m` (exact for turned and sheared mappings too).
+    Rect boundsUnder(const Affine& m) const;
 
     const std::vector<BonePose>& bones() const { return bones_; }
     const std::vector<SlotPose>& slots() const { return slots_; }
     const std::vector<int>& drawOrder() const { return drawOrder_; }
-    // Posed vertices (x, y pairs) of the slot's attachment; `count` vertices, or nullptr.
+    // Posed vertices (x, y pairs) of the slot's attachment (drawn or clipping); `count`
+    // vertices, or nullptr.
     const float* vertices(int slot, int& count) const;
     const SkeletonData* data() const { return data_; }
 
@@ -48,6 +52,7 @@ class SkeletonPose {
     std::vector<SlotPose> slots_;
     std::vector<int> drawOrder_;
     std::vector<int> vertexOffset_, vertexCount_;  // per slot, in floats / vertices
+    std::vector<uint8_t> shown_;                   // per slot: counts towards the box
     std::vector<float> vertices_;
     Rect bounds_;
     bool hasBounds_ = false;

@@ -37,8 +37,8 @@ SDL_Texture* TextureCache::fromBytes(const std::string& key, const std::vector<u
 }
 
 SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
-    const std::string key = (premultiplied ? "file+pma:" : "file:") + path;
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    // Keyed by the full path, which no picture name looks like; looking up builds no string.
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (surface && premultiplied) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -57,7 +57,7 @@ SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
             SDL_UnlockSurface(surface);
         }
     }
-    return fromSurface(key, surface, path.c_str());
+    return fromSurface(path, surface, path.c_str());
 }
 
 SDL_Texture* TextureCache::fromSurface(const std::string& key, SDL_Surface* surface,

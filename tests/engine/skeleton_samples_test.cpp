@@ -56,6 +56,13 @@ TEST_F(SkeletonSamples, LoadQuietlyWithTheirAnimationsAndSetupBox) {
             EXPECT_NEAR(node->data()->animations.at(name), duration, 1e-3) << name;
         }
         EXPECT_EQ(node->data()->animations.size(), s.animations.size());
+        if (std::string(s.name) == "spineboy-ess") {  // events and draw-order keys are kept
+            const AnimationData* run = node->data()->findAnimation("run");
+            ASSERT_TRUE(run);
+            ASSERT_FALSE(run->events.empty());
+            EXPECT_EQ(run->events[0].name, "footstep");
+            EXPECT_FALSE(run->drawOrder.empty());
+        }
         node->setPosition(300, 200);
         const Rect box = node->getBoundingBox();
         EXPECT_NEAR(box.minX(), s.setupBox.minX() + 300, 0.5);

@@ -2,6 +2,7 @@
 #include "engine/core/skeleton.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/render.h"
+#include "engine/headless/host.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace engine {
@@ -160,6 +162,42 @@ TEST(SkeletonPose, MeshVerticesFollowTheirBonesByWeight) {
     EXPECT_EQ(copy.triangles.size(), 3u);
 }
 
+// A child of a parent turned a quarter and scaled by 2 (mirrored in the last rows) takes what
+// its inherit mode says.
+TEST(SkeletonPose, InheritModesTakeWhatTheySayOfTheParent) {
+    struct Case {
+        const char* mode;
+        float parentScaleX;
+        float a, b, c, d;
+    } cases[] = {
+        {"normal", 2, 0, -2, 2, 0},
+        {"onlyTranslation", 2, 1, 0, 0, 1},
+        {"noRotationOrReflection", 2, 2, 0, 0, 2},
+        {"noScale", 2, 0, -1, 1, 0},
+        {"noScaleOrReflection", 2, 0, -1, 1, 0},
+        {"noScale", -2, 0, -1, -1, 0},
+        {"noScaleOrReflection", -2, 0, 1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.parentScaleX < 0 ? " mirrored" : ""));
+        const std::string json = R"({"bones": [{"name": "root", "rotation": 90, "scaleX": )" +
+                                 std::to_string(c.parentScaleX) + R"(, "scaleY": 2},
+            {"name": "child", "parent": "root", "x": 10, "transform": ")" +
+                                 c.mode + R"("}]})";
+        SkeletonData data;
+        std::string error;
+        ASSERT_TRUE(parseSkeletonJson(json, 1.0f, data, error)) << error;
+        SkeletonPose pose;
+        pose.setData(&data);
+        const BonePose& child = pose.bones()[1];
+        EXPECT_NEAR(child.a, c.a, 1e-5);
+        EXPECT_NEAR(child.b, c.b, 1e-5);
+        EXPECT_NEAR(child.c, c.c, 1e-5);
+        EXPECT_NEAR(child.d, c.d, 1e-5);
+        EXPECT_NEAR(child.worldY, c.parentScaleX * 10, 1e-4);  // placed by the whole parent
+    }
+}
+
 // Draw-order keys move slots by offsets; the others keep their order.
 TEST(SkeletonPose, DrawOrderKeysReorderTheSlots) {
     const std::string json = R"({"bones": [{"name": "root"}],
@@ -216,9 +254,11 @@ class SkeletonNodeTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The process id keeps builds running side by side on one machine apart.
         dir_ = fs::temp_directory_path() /
                ("gw-skeleton-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         Assets::instance().addSearchPath(dir_.string());
@@ -259,6 +299,12 @@ TEST_F(SkeletonNodeTest, BoxFollowsThePoseThroughTheNodesTransform) {
     node->setScale(-2, 1);  // mirrored about the position
     expectBox(node->getBoundingBox(), {60, 45, 40, 10});
     node->setScale(1);
+    clearTrace();
+    dumpScene();  // the trace's dump shows the same box
+    ASSERT_EQ(traced("node").size(), 2u);
+    EXPECT_NE(traced("node")[1].find("skeleton \"arm.json\" x=100.0 y=50.0"), std::string::npos);
+    EXPECT_NE(traced("node")[1].find("bx=100.0 by=45.0 bw=20.0 bh=10.0"), std::string::npos)
+        << traced("node")[1];
     ASSERT_TRUE(node->setAnimation(0, "swing", false));
     frames(60);
     expectBox(node->getBoundingBox(), {95, 50, 10, 20});  // turned a quarter, held there
@@ -267,6 +313,14 @@ TEST_F(SkeletonNodeTest, BoxFollowsThePoseThroughTheNodesTransform) {
     EXPECT_TRUE(node->isAnimationComplete());
     node->setToSetupPose();
     expectBox(node->getBoundingBox(), {100, 45, 20, 10});
+
+    // Half way the arm is turned 45 degrees; the node turning it back (clockwise) gives the
+    // box of the upright vertices, not of the turned pose's box.
+    ASSERT_TRUE(node->setAnimation(0, "swing", false));
+    frames(30);
+    node->setRotation(45);
+    expectBox(node->getBoundingBox(), {100, 45, 20, 10});
+    node->setRotation(0);
 
     ASSERT_TRUE(node->setAnimation(0, "hide", false));
     frames(31);
@@ -298,6 +352,13 @@ TEST_F(SkeletonNodeTest, NodesFromOneLoadedNodeShareItsDataButPoseApart) {
     EXPECT_EQ(a->data(), loaded->data());
     EXPECT_EQ(b->data(), loaded->data());
     scene->addChild(loaded);
+    // Loading the same files again (as the fourth preloaded fish does) shares them too.
+    SkeletonAnimation* again = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+    EXPECT_EQ(again->data(), loaded->data());
+    write("arm.json", armSkeleton(R"("other": {})"));  // changed files are read afresh
+    SkeletonAnimation* changed = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+    EXPECT_NE(changed->data(), loaded->data());
+    EXPECT_TRUE(changed->data()->findAnimation("other"));
     scene->addChild(a);
     scene->addChild(b);
     a->setAnimation(0, "swing", true);

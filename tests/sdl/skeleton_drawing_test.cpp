@@ -176,6 +176,12 @@ TEST_F(SkeletonDrawingTest, SlotColourBlendingAndPremultipliedPagesMixAsTheySay)
         {"straight half alpha", {255, 0, 0, 128}, false, "", 255, {128, 0, 127, 255}},
         {"premultiplied half alpha", {128, 0, 0, 128}, true, "", 255, {128, 0, 127, 255}},
         {"additive", {255, 0, 0, 255}, false, R"(, "blend": "additive")", 255, {255, 0, 255, 255}},
+        {"multiply",
+         {128, 128, 128, 255},
+         false,
+         R"(, "blend": "multiply")",
+         255,
+         {0, 0, 128, 255}},
         {"tinted",
          {255, 255, 255, 255},
          false,
@@ -216,6 +222,58 @@ TEST_F(SkeletonDrawingTest, SlotColourBlendingAndPremultipliedPagesMixAsTheySay)
         EXPECT_EQ(trace().find("skeleton \""), std::string::npos) << trace();
         TearDown();
         SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A clipping polygon with a notch cut into its bottom edge clips the slots after it up to its
+// end slot; the slot after that is drawn whole.
+TEST_F(SkeletonDrawingTest, ClippingCutsTheSlotsUpToItsEndSlot) {
+    writeSolidPng(dir(), "page.png", 16, 16, {255, 0, 0, 255});
+    writeSolidPng(dir(), "back.png", 1024, 768, {0, 0, 255, 255});
+    std::ofstream(dir() + "/clip.atlas") << "page.png\nsize: 16,16\nsquare\nbounds: 0,0,16,16\n";
+    std::ofstream(dir() + "/clip.json") << R"({"skeleton": {"spine": "4.0.64"},
+      "bones": [{"name": "root"}],
+      "slots": [{"name": "clip", "bone": "root", "attachment": "clip"},
+                {"name": "inside", "bone": "root", "attachment": "square"},
+                {"name": "after", "bone": "root", "attachment": "square"}],
+      "skins": [{"name": "default", "attachments": {
+        "clip": {"clip": {"type": "clipping", "end": "inside", "vertexCount": 5,
+                          "vertices": [-100, -100, 0, 0, 100, -100, 100, 100, -100, 100]}},
+        "inside": {"square": {"width": 200, "height": 200}},
+        "after": {"square": {"x": 300, "width": 200, "height": 200}}}}]})";
+    start([&] {
+        Scene* scene = Scene::create();
+        Sprite* back = Sprite::create("back.png");
+        back->setPosition(512, 384);
+        scene->addChild(back);
+        auto* node = SkeletonAnimation::createWithFiles("clip.json", "clip.atlas", 1.0f);
+        node->setPosition(300, 300);
+        scene->addChild(node);
+        return scene;
+    });
+    EXPECT_EQ(trace().find("skeleton \""), std::string::npos) << trace();
+    const Picture shot = screenshot();
+    struct Probe {
+        Vec2 at;
+        bool red;
+    } probes[] = {
+        {{300, 350}, true},   // inside the polygon
+        {{220, 260}, true},   // left of the notch
+        {{380, 260}, true},   // right of the notch
+        {{300, 230}, false},  // in the notch
+        {{300, 405}, false},  // above the polygon (and the square)
+        {{520, 230}, true},   // the slot after the end slot is whole
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(::testing::Message() << p.at.x << ", " << p.at.y);
+        const Rgba c = shot.at(p.at.x, p.at.y);
+        EXPECT_EQ(c.r > 200 && c.b < 50, p.red) << c.r << " " << c.g << " " << c.b;
     }
 }
 

@@ -114,9 +114,11 @@ int main(int argc, char** argv) {
     }
     for (const auto& set : placeholder::skeletonSets()) {
         const fs::path base = fs::path(args.out) / set.name;
-        const fs::path json = base.string() + ".json", atlas = base.string() + ".atlas";
-        if (upToDate(json, toolTime) && upToDate(atlas, toolTime)) continue;
-        if (engine::savePng(set.page, base.string() + ".png"))
+        const fs::path json = base.string() + ".json", atlas = base.string() + ".atlas",
+                       page = base.string() + ".png";
+        if (upToDate(json, toolTime) && upToDate(atlas, toolTime) && upToDate(page, toolTime))
+            continue;
+        if (engine::savePng(set.page, page.string()))
             ++written;
         else
             ++failed;
