@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/core/particle.h"
 #include "game/scenes/DinningHall_Clean.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
@@ -211,7 +212,24 @@ TEST_F(DiningTest, TheFoamVanishesWithItsStain) {
 
 TEST_F(DiningTest, UsedButtonsRefuseTapsAndBothComeBackAfterTheLastStage) {
     bringTrayIn();
-    finishStage(kSpray);
+    // The tenth stain foamed ends the spray's stage in mid-drag: the loop and the jet stop and
+    // the probe leaves, though the finger is still down.
+    clearTrace();
+    pickTool(kSpray);
+    cleanAllWith(kSpray);
+    EXPECT_FALSE(room().isHolding());
+    EXPECT_TRUE(traced("sound-stop-all"));
+    EXPECT_FALSE(room().toolJet(kSpray)->isActive());
+    EXPECT_EQ(room().probe()->getPosition(), kParked);
+    EXPECT_TRUE(panelShown());
+    for (int i = 0; i < room().dirtCount(kSpray); ++i) {
+        EXPECT_EQ(stain(i)->getOpacity(), 254) << i;
+        EXPECT_TRUE(foam(i)->isVisible()) << i;
+    }
+    EXPECT_EQ(praises(), 10);
+    lift();
+    wait(0.35);
+    waitForTray();
     EXPECT_EQ(room().stagesDone(), 0);  // foaming does not finish the level
     EXPECT_FALSE(isLevel_Done[kLevelDiningHall]);
     EXPECT_EQ(room().toolButton(kSpray)->getOpacity(), 180);

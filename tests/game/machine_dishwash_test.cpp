@@ -1,3 +1,5 @@
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "game/scenes/machine_autoplay.h"
 #include "game/scenes/machine_plan.h"
 #include "game/services/BridgeClass.h"
+#include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "tests/game/machine_fixture.h"
@@ -105,6 +108,51 @@ TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringT
     EXPECT_TRUE(scene().unloading());
     EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
     EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorOpenPicture);
+}
+
+// The hand shows each next step: from the basket into the machine, onto the full machine's
+// door, onto the washed machine's door, and from the machine back to the basket.
+TEST_F(MachineDishwashTest, TheHandPointsAtEachNextStep) {
+    const Sprite* hand = hnd_MachineDish[0]->hand;
+    // Whether the hand shows at p at some frame of the next `seconds`.
+    auto showsAt = [&](Vec2 p, double seconds) {
+        bool seen = false;
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            host().frame();
+            seen =
+                seen || (hand->getOpacity() > 0 && std::fabs(hand->getPosition().x - p.x) < 0.5f &&
+                         std::fabs(hand->getPosition().y - p.y) < 0.5f);
+        }
+        return seen;
+    };
+    const Vec2 basketItem0 = scene().basketItem(0)->getPosition();
+    struct Step {
+        const char* what;
+        std::function<void()> play;
+        std::vector<Vec2> handAt;
+    };
+    const Step steps[] = {
+        {"at the start", [] {}, {basketItem0, kIntoMachineHint}},
+        {"all eight loaded", [&] { loadAll(); }, {kCloseDoorHint}},
+        {"washed",
+         [&] {
+             tapDoor();
+             wait(2.8);
+         },
+         {kOpenDoorHint}},
+        {"door opened", [&] { tapDoor(); }, {kIntoMachineHint, basketItem0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.play();
+        for (const Vec2& p : step.handAt) EXPECT_TRUE(showsAt(p, 1.8)) << p.x << ", " << p.y;
+    }
+    // Taking an item puts the hand away.
+    host().touchDown(pointOnSource(0));
+    ASSERT_TRUE(scene().holding());
+    EXPECT_FALSE(showsAt(basketItem0, 1.8));
+    EXPECT_EQ(hand->getOpacity(), 0);
+    host().touchUp(basketCentre());
 }
 
 TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenths) {
