@@ -271,10 +271,12 @@ Role roleOf(const std::string& name, int width, int height) {
     if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup", "aquiramsand"}))
         return Role::Overlay;
     if (hasAny(n, {"title", "rays", "logo"})) return Role::Title;
-    // The aquarium's lids and their thumbnails, its sea animals and its things for the sand.
+    // The aquarium's lids and their thumbnails, its sea animals, its things for the sand and its
+    // fish bowl.
     if (hasAny(n, {"aquiramcap", "cap_thumb"})) return Role::Furniture;
     if (hasAny(n, {"sea_use"})) return Role::Character;
     if (hasAny(n, {"sand_use", "sand_thumb"})) return Role::Waste;
+    if (hasAny(n, {"ac_tool_1."})) return Role::Bubble;  // the fish bowl
     if (hasAny(n, {"arrow", "indication", "hint"})) return Role::Hint;
     if (hasAny(n, {"character", "fish"})) return Role::Character;
     if (hasAny(n, {"sedow", "shadow"})) return Role::Shadow;
