@@ -3,6 +3,8 @@
 #include "game/scenes/rooms/room_tools.h"
 #include "game/shared/globals.h"
 
+using namespace rooms;
+
 namespace {
 
 // The objects carry their container in the node tag.

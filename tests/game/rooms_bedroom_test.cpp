@@ -9,6 +9,7 @@ namespace {
 
 using engine::Sprite;
 using engine::Vec2;
+using namespace rooms;
 
 constexpr Vec2 kToyLift{0, 80};
 

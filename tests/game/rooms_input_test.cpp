@@ -8,6 +8,7 @@
 namespace {
 
 using engine::Vec2;
+using namespace rooms;
 
 class RoomInputTest;
 

@@ -6,6 +6,7 @@
 namespace {
 
 using engine::Vec2;
+using namespace rooms;
 
 // A spot where the water cleaner's working end finds no wet patch in any room.
 constexpr Vec2 kDrySpot{600, 600};

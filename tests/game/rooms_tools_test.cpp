@@ -13,6 +13,7 @@ namespace {
 using engine::Rect;
 using engine::Sprite;
 using engine::Vec2;
+using namespace rooms;
 
 // Each tool with the sound that starts when it is picked (the water cleaner has none).
 struct ToolCase {

@@ -265,12 +265,18 @@ Role roleOf(const std::string& name, int width, int height) {
     if (hasAny(n, {"bg", "background", "sky"})) return Role::Background;
     if (hasAny(n, {"icon"})) return Role::Icon;
     if (hasAny(n, {"btn", "button", "home", "menu", "setting", "share", "sound_o", "rate",
-                   "more_app", "play", "hand_wash", "machine_wash"}))
+                   "more_app", "play", "hand_wash", "machine_wash", "ac_green_", "ac_red_"}))
         return Role::Button;
     if (hasAny(n, {"popup", "panel", "panal", "pnl", "board"})) return Role::Panel;
     if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup", "aquiramsand"}))
         return Role::Overlay;
     if (hasAny(n, {"title", "rays", "logo"})) return Role::Title;
+    // The aquarium's lids and their thumbnails, its sea animals, its things for the sand and its
+    // fish bowl.
+    if (hasAny(n, {"aquiramcap", "cap_thumb"})) return Role::Furniture;
+    if (hasAny(n, {"sea_use"})) return Role::Character;
+    if (hasAny(n, {"sand_use", "sand_thumb"})) return Role::Waste;
+    if (hasAny(n, {"ac_tool_1."})) return Role::Bubble;  // the fish bowl
     if (hasAny(n, {"arrow", "indication", "hint"})) return Role::Hint;
     if (hasAny(n, {"character", "fish"})) return Role::Character;
     if (hasAny(n, {"sedow", "shadow"})) return Role::Shadow;
@@ -320,6 +326,10 @@ Canvas drawPicture(const std::string& name, int width, int height, Labeller& lab
     Dice dice(twin);
     const std::string n = lower(name);
     Color color = screenColor(name);
+    // The aquarium's water buttons: green empties the tank, red fills it.
+    if (role == Role::Button && hasAny(n, {"ac_green_"})) color = {0.3f, 0.72f, 0.3f, 1};
+    if (role == Role::Button && hasAny(n, {"ac_red_"})) color = {0.86f, 0.3f, 0.25f, 1};
+    if (role == Role::Button && hasAny(n, {"ac_green_2", "ac_red_2"})) color = color.scaled(0.7f);
     // The map's level pictures take the colour of the level they open (1 bedroom ... 6 kitchen).
     if (role == Role::Icon && twin.size() >= 5 &&
         std::isdigit(static_cast<unsigned char>(twin[twin.size() - 5]))) {

@@ -3,6 +3,8 @@
 #include "game/scenes/rooms/room_tools.h"
 #include "game/shared/globals.h"
 
+using namespace rooms;
+
 namespace {
 const RoomPlan& bathPlan() {
     static const RoomPlan plan{

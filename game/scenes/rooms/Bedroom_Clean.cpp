@@ -9,6 +9,7 @@
 
 using engine::Sprite;
 using engine::Vec2;
+using namespace rooms;
 
 namespace {
 // The bedroom's cobweb arrows lean the other way.

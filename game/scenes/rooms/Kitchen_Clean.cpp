@@ -3,6 +3,8 @@
 #include "game/scenes/rooms/room_tools.h"
 #include "game/shared/globals.h"
 
+using namespace rooms;
+
 namespace {
 // The kitchen's water cleaner leaves the sounds playing at the end of its stage.
 constexpr auto kKitchenTools = roomToolsWith(kWaterCleaner, &ToolSpec::endKeepsSounds, true);

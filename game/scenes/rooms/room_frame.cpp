@@ -19,6 +19,7 @@
 
 using engine::Sprite;
 using engine::Vec2;
+using namespace rooms;
 
 namespace {
 void playEffect(const char* file, bool loop = false) {

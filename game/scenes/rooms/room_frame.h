@@ -10,7 +10,9 @@
 
 class Hand_Indication;
 class setting_panel;
+namespace rooms {
 struct ToolSpec;
+}
 
 // The room-cleaning frame the bathroom, bedroom, kitchen and dining hall share: the waste
 // stage (every object into its own container), then the tool stages in any order (pick a tool
@@ -74,7 +76,7 @@ class Room_Clean : public ScreenLayer {
     engine::Vec2 touchToReach(int tool, engine::Vec2 target) const;
 
   protected:
-    explicit Room_Clean(const RoomPlan& plan);
+    explicit Room_Clean(const rooms::RoomPlan& plan);
 
     // --- the room's own parts; the bathroom, kitchen and dining hall need none ---
     virtual void buildOwn(int part) {}
@@ -102,7 +104,7 @@ class Room_Clean : public ScreenLayer {
 
     // Fields as the room plays.
     bool isDragging = false;
-    int currentTool = kHoldingWaste;
+    int currentTool = rooms::kHoldingWaste;
     int phaseCount = 0;
     int binnedCount = 0;
     int heldObject = 0;
@@ -126,12 +128,12 @@ class Room_Clean : public ScreenLayer {
     engine::Sprite* toolTip = nullptr;
 
   private:
-    const ToolSpec& tool(int t) const;
-    void build(const BuildRow& r);
+    const rooms::ToolSpec& tool(int t) const;
+    void build(const rooms::BuildRow& r);
     void buildDirt(const std::vector<int>& tools);
     void shareDirtLists();
     void buildWasteObjects();
-    void buildContainer(const ContainerSpec& spec);
+    void buildContainer(const rooms::ContainerSpec& spec);
     void buildToolTray();
     void buildToolInHand(int t);
     void start();
@@ -141,8 +143,8 @@ class Room_Clean : public ScreenLayer {
     void putAway();
     void putToolDown();
     void endToolStage(int t);
-    void restartMoveSound(const ToolSpec& spec);
+    void restartMoveSound(const rooms::ToolSpec& spec);
     int stagesToFinish() const;
 
-    const RoomPlan& plan_;
+    const rooms::RoomPlan& plan_;
 };

@@ -6,6 +6,10 @@
 
 #include "engine/core/geometry.h"
 
+// The rooms' facts live in their own namespace so that no other scene's table can merge
+// with a same-named one at link time.
+namespace rooms {
+
 struct ToolSpec;
 
 // What a room holds in the player's hand: a waste object, tool t (1 to the room's tool count)
@@ -124,3 +128,5 @@ struct RoomPlan {
     // lying about (West_Change_Zorde); otherwise they start at 0 and a failed one goes to 1.
     bool stackedByIndex = false;
 };
+
+}  // namespace rooms

@@ -5,6 +5,8 @@
 #include "engine/core/geometry.h"
 #include "game/scenes/rooms/room_plan.h"
 
+namespace rooms {
+
 // What a tool does to an item of its list on each move over it.
 enum class ToolWork {
     Fade,  // takes 5 of opacity (and of its overlay); below 11 the item is clean (0)
@@ -86,3 +88,5 @@ inline const ContainerSpec kRoomBin{
 // in the container's coordinates.
 inline constexpr engine::Vec2 kContainerMouth{73, 185};
 inline constexpr engine::Vec2 kContainerDrop{73, 254};
+
+}  // namespace rooms
