@@ -27,8 +27,9 @@ constexpr double kLongestInputGap = 5.0;
 constexpr double kIdleAfterPlay = 3.0;
 constexpr double kWayHomeSeconds = 20.0;
 
-const std::set<std::string> kScreens{"Main_Screen", "Level_Screen", "Bedroom_Clean", "Bath_Clean",
-                                     "Kitchen_Clean"};
+const std::set<std::string> kScreens{"Main_Screen",   "Level_Screen",    "Bedroom_Clean",
+                                     "Bath_Clean",    "Kitchen_Clean",   "Dish_Wash_Popup",
+                                     "Hand_Dishwash", "Machine_Dishwash"};
 
 // Where a child's eye goes first on each screen, in design points.
 const std::vector<Vec2> kTitleButtons{{695, 367}, {833, 280}, {555, 280}, {60, 715}, {692, 626}};
