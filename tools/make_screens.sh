@@ -18,16 +18,19 @@ shot() {
     echo "make_screens: $out/$name.png"
 }
 
-# Design points (origin bottom left): Play on the title screen, the level map's icons, and
-# the in-level panel's settings button.
+# Design points (origin bottom left): Play on the title screen and the in-level panel's
+# settings button. The levels and their map icons come from the game's level table.
 title=("wait 2.5")
 level_map=("${title[@]}" "tap 695 367" "wait 2.5")
 shot title "${title[@]}"
 shot level_map "${level_map[@]}"
-shot bedroom "${level_map[@]}" "tap 256 459" "wait 3"
-shot bathroom "${level_map[@]}" "tap 769 458" "wait 3"
-shot kitchen "${level_map[@]}" "tap 810 219" "wait 3"
-shot panel_open "${level_map[@]}" "tap 769 458" "wait 3" "tap 60 710" "wait 1.5"
+declare -A icon
+while read -r _ _ place _ x y state; do
+    [ "$state" = built ] || continue
+    icon[$place]="tap $x $y"
+    shot "$place" "${level_map[@]}" "tap $x $y" "wait 3"
+done < <("$game" --levels)
+shot panel_open "${level_map[@]}" "${icon[bathroom]}" "wait 3" "tap 60 710" "wait 1.5"
 
 # A finished level: the self-playing demo takes a picture of each level it completes when
 # there is no display (SDL's dummy video driver stands for none here).

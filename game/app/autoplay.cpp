@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/headless/host.h"
-#include "game/scenes/rooms/room_autoplay.h"
+#include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 
 using engine::Vec2;
 
@@ -18,26 +18,10 @@ constexpr double kLevelTimeLimit = 600;
 constexpr double kScreenTimeout = 30;
 
 constexpr Vec2 kPlayButton{695, 367};
-// The in-level panel's level-map button once the level-complete panel has unfolded.
-constexpr Vec2 kLevelMapButton{60, 605};
-constexpr double kPanelUnfolds = 1.0;
-
-// The levels the demo knows how to play, in the order it plays them, with their map icons.
-struct DemoLevel {
-    int level;
-    const char* place;
-    const char* scene;
-    Vec2 icon;
-    bool (*play)(DemoFinger&);
-};
-const DemoLevel kDemoLevels[] = {
-    {kLevelBedroom, "bedroom", "Bedroom_Clean", {256, 459}, playRunningRoom},
-    {kLevelBathroom, "bathroom", "Bath_Clean", {769, 458}, playRunningRoom},
-    {kLevelKitchen, "kitchen", "Kitchen_Clean", {810, 219}, playRunningRoom},
-};
 
 struct LevelResult {
-    const DemoLevel* level;
+    const LevelRow* level;
+    std::string place;  // the level's place, or "place-pass" for a level played more than once
     double seconds = 0;
     int touches = 0;
     bool completed = false;
@@ -62,42 +46,51 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
-LevelResult playLevel(engine::Host& host, DemoFinger& finger, const DemoLevel& level) {
-    LevelResult result{&level};
+// One result per pass of a level played more than once, else one for the level.
+std::vector<LevelResult> resultsOf(DemoFinger& finger, const LevelRow& level, bool completed,
+                                   double start, int touchesBefore) {
+    std::vector<LevelResult> results;
+    for (const DemoFinger::Pass& pass : finger.takePasses()) {
+        results.push_back({&level, std::string(level.place) + "-" + pass.name, pass.endTime - start,
+                           pass.touchesAtEnd - touchesBefore, pass.completed});
+        start = pass.endTime;
+        touchesBefore = pass.touchesAtEnd;
+    }
+    if (results.empty())
+        results.push_back({&level, level.place, now() - start, finger.touches() - touchesBefore,
+                           completed && isLevel_Done[level.level]});
+    return results;
+}
+
+std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level) {
     const double start = now();
     const int touchesBefore = finger.touches();
     finger.setDeadline(start + kLevelTimeLimit);
 
+    bool completed = false;
     finger.tap(level.icon);
-    if (screenTakesTouches(finger, level.scene)) result.completed = level.play(finger);
-    result.completed = result.completed && isLevel_Done[level.level];
-    result.seconds = now() - start;
-    result.touches = finger.touches() - touchesBefore;
+    if (screenTakesTouches(finger, level.scene)) completed = level.demo(finger);
     finger.setDeadline(std::numeric_limits<double>::infinity());
+    const std::vector<LevelResult> results =
+        resultsOf(finger, level, completed, start, touchesBefore);
 
-    char line[160];
-    std::snprintf(line, sizeof line, "level %d (%s) %s after %.1f s and %d touches", level.level,
-                  level.place, result.completed ? "completed" : "NOT completed", result.seconds,
-                  result.touches);
-    say(line);
-
-    // Back to the map: the pulsing level-map button, or the back key when the level is stuck.
-    if (showing(level.scene)) {
-        if (result.completed) {
-            finger.wait(kPanelUnfolds);
-            finger.tap(kLevelMapButton);
-        } else {
-            host.backKey();
-        }
+    for (const LevelResult& r : results) {
+        char line[160];
+        std::snprintf(line, sizeof line, "level %d (%s) %s after %.1f s and %d touches",
+                      level.level, r.place.c_str(), r.completed ? "completed" : "NOT completed",
+                      r.seconds, r.touches);
+        say(line);
     }
-    return result;
+    // Back to the map: the pulsing level-map button, or the back key when the level is stuck.
+    returnToLevelMap(finger, results.back().completed);
+    return results;
 }
 
 void printTable(const std::vector<LevelResult>& results) {
-    std::printf("\n%-6s %-10s %9s %8s  %s\n", "level", "place", "seconds", "touches", "completed");
+    std::printf("\n%-6s %-14s %9s %8s  %s\n", "level", "place", "seconds", "touches", "completed");
     int done = 0;
     for (const LevelResult& r : results) {
-        std::printf("%-6d %-10s %9.1f %8d  %s\n", r.level->level, r.level->place, r.seconds,
+        std::printf("%-6d %-14s %9.1f %8d  %s\n", r.level->level, r.place.c_str(), r.seconds,
                     r.touches, r.completed ? "yes" : "no");
         done += r.completed ? 1 : 0;
     }
@@ -106,8 +99,8 @@ void printTable(const std::vector<LevelResult>& results) {
 }
 }  // namespace
 
-int runAutoplay(engine::Host& host) {
-    DemoFinger finger(host);
+int runAutoplay(engine::FrameDriver& driver) {
+    DemoFinger finger(driver);
     say("title screen");
     if (!screenTakesTouches(finger, "Main_Screen")) {
         say("the title screen never took a touch");
@@ -117,13 +110,14 @@ int runAutoplay(engine::Host& host) {
     finger.tap(kPlayButton);
 
     std::vector<LevelResult> results;
-    for (const DemoLevel& level : kDemoLevels) {
+    for (const LevelRow& level : levelRows()) {
+        if (!level.create || !level.demo) continue;
         if (!screenTakesTouches(finger, "Level_Screen")) {
             say("the level map never took a touch");
-            results.push_back({&level});
+            results.push_back({&level, level.place});
             continue;
         }
-        results.push_back(playLevel(host, finger, level));
+        for (LevelResult& r : playLevel(finger, level)) results.push_back(std::move(r));
     }
     printTable(results);
     for (const LevelResult& r : results)

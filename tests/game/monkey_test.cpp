@@ -14,6 +14,7 @@
 #include "game/app/java_stand_ins.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/shared/level_table.h"
 #include "game/shared/screen_layer.h"
 #include "tests/game/support/game_fixture.h"
 
@@ -27,14 +28,27 @@ constexpr double kLongestInputGap = 5.0;
 constexpr double kIdleAfterPlay = 3.0;
 constexpr double kWayHomeSeconds = 20.0;
 
-const std::set<std::string> kScreens{"Main_Screen",   "Level_Screen",    "Bedroom_Clean",
-                                     "Bath_Clean",    "Kitchen_Clean",   "Dish_Wash_Popup",
-                                     "Hand_Dishwash", "Machine_Dishwash"};
+// The title screen, the map and every level's scene.
+std::set<std::string> gameScreens() {
+    std::set<std::string> names{"Main_Screen", "Level_Screen"};
+    for (const LevelRow& row : levelRows())
+        if (row.create) names.insert(row.scene);
+    // The washing scenes the dish-washing chooser opens.
+    names.insert({"Hand_Dishwash", "Machine_Dishwash"});
+    return names;
+}
+const std::set<std::string> kScreens = gameScreens();
 
 // Where a child's eye goes first on each screen, in design points.
 const std::vector<Vec2> kTitleButtons{{695, 367}, {833, 280}, {555, 280}, {60, 715}, {692, 626}};
-const std::vector<Vec2> kMapButtons{{256, 459}, {769, 458}, {810, 219}, {514, 419},
-                                    {215, 219}, {513, 224}, {70, 700}};
+// The level icons and the home button.
+std::vector<Vec2> mapButtons() {
+    std::vector<Vec2> buttons;
+    for (const LevelRow& row : levelRows()) buttons.push_back(row.icon);
+    buttons.push_back({70, 700});
+    return buttons;
+}
+const std::vector<Vec2> kMapButtons = mapButtons();
 const std::vector<Vec2> kPanelButtons{{60, 710}, {60, 605}, {60, 500}, {60, 395}};
 const std::vector<Vec2> kToolButtons{{960, 646}, {960, 525}, {960, 403}, {960, 282}, {960, 159}};
 

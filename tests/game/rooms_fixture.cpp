@@ -4,32 +4,18 @@
 
 #include "engine/core/director.h"
 #include "engine/core/particle.h"
-#include "game/scenes/rooms/Bath_Clean.h"
-#include "game/scenes/rooms/Kitchen_Clean.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 
 using engine::Rect;
 using engine::Sprite;
 using engine::Vec2;
 
-const RoomCase kBathroom{
-    "Bath_Clean", Bath_Clean::createScene, kLevelBathroom, hnd_Bath, 10, &stn_Bath, false};
-const RoomCase kBedroom{"Bedroom_Clean",
-                        Bedroom_Clean::createScene,
-                        kLevelBedroom,
-                        hnd_BedroomClean,
-                        12,
-                        &stn_BedroomClean,
-                        true};
-const RoomCase kKitchen{"Kitchen_Clean",
-                        Kitchen_Clean::createScene,
-                        kLevelKitchen,
-                        hnd_Kitchen,
-                        5,
-                        &stn_Kitchen,
-                        false};
+const RoomCase kBathroom{"Bath_Clean", kLevelBathroom, false};
+const RoomCase kBedroom{"Bedroom_Clean", kLevelBedroom, true};
+const RoomCase kKitchen{"Kitchen_Clean", kLevelKitchen, false};
 const std::vector<RoomCase> kAllRooms{kBathroom, kBedroom, kKitchen};
 
 std::string roomCaseName(const RoomCase& c) {
@@ -51,7 +37,7 @@ const char* const kPraiseVoices[] = {"perfect.mp3", "Vary_Good.mp3", "Well_Done.
 void RoomTest::openRoom(const RoomCase& c) {
     current = &c;
     if (!runningScene()) showScene(engine::Scene::create());
-    engine::Director::instance().replaceScene(c.create());
+    engine::Director::instance().replaceScene(levelRow(c.level).create());
     host().frame();
     wait(1.05);
 }
@@ -63,10 +49,10 @@ Bedroom_Clean& RoomTest::bedroom() const {
     return *runningScreen<Bedroom_Clean>();
 }
 Hand_Indication& RoomTest::hintAt(int i) const {
-    return *current->hints[i];
+    return *levelRow(current->level).hints.slots[i];
 }
 setting_panel& RoomTest::panel() const {
-    return **current->panel;
+    return **levelRow(current->level).panelSlot;
 }
 
 Vec2 RoomTest::pointOn(const Sprite* s) const {

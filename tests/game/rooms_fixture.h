@@ -14,14 +14,11 @@
 class Hand_Indication;
 class setting_panel;
 
-// One of the three rooms, with what a test needs to know about it from outside.
+// One of the three rooms, with what a test needs to know about it from outside. Its factory
+// and global slots are those of its row of the level table.
 struct RoomCase {
     const char* scene;
-    engine::Scene* (*create)();
     int level;
-    Hand_Indication** hints;
-    int hintCount;
-    setting_panel** panel;
     bool hasToys;
 };
 extern const RoomCase kBathroom;

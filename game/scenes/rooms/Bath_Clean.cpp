@@ -6,9 +6,6 @@ namespace {
 const RoomPlan& bathPlan() {
     static const RoomPlan plan{
         .level = kLevelBathroom,
-        .hintSlots = hnd_Bath,
-        .hintCount = 10,
-        .panelSlot = &stn_Bath,
         // clang-format off
         .waste = {"BC_WestObj_%d.png", {
             {543, 69}, {167, 76}, {492, 144}, {403, 21}, {518, 22}, {379, 147},

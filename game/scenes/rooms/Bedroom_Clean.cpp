@@ -29,9 +29,6 @@ const RoomPlan& bedroomPlan() {
     using Own = Bedroom_Clean::OwnPart;
     static const RoomPlan plan{
         .level = kLevelBedroom,
-        .hintSlots = hnd_BedroomClean,
-        .hintCount = 12,
-        .panelSlot = &stn_BedroomClean,
         // clang-format off
         .waste = {"BD_WestObj_%d.png", {
             {87, 68}, {302, 130}, {906, 248}, {615, 57}, {390, 65}, {216, 46}, {471, 314}}},

@@ -6,9 +6,6 @@ namespace {
 const RoomPlan& kitchenPlan() {
     static const RoomPlan plan{
         .level = kLevelKitchen,
-        .hintSlots = hnd_Kitchen,
-        .hintCount = 5,
-        .panelSlot = &stn_Kitchen,
         // clang-format off
         .waste = {"KC_WestObj_%d.png", {
             {542, 70}, {618, 375}, {537, 398}, {125, 101}, {350, 425}, {717, 425}, {449, 425},

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/headless/host.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
 #include "game/shared/globals.h"
@@ -153,50 +152,6 @@ void fixFrameAndLamp(DemoFinger& finger) {
     }
 }
 }  // namespace
-
-void DemoFinger::down(Vec2 p) {
-    ++touches_;
-    host_.touchDown(p);
-}
-void DemoFinger::move(Vec2 p) {
-    host_.touchMove(p);
-    host_.frame();
-}
-void DemoFinger::up(Vec2 p) {
-    host_.touchUp(p);
-}
-void DemoFinger::tap(Vec2 p) {
-    ++touches_;
-    host_.tap(p);
-}
-void DemoFinger::glide(Vec2 from, Vec2 to, int moves) {
-    for (int i = 1; i <= moves; ++i) {
-        const float f = static_cast<float>(i) / static_cast<float>(moves);
-        move(from + (to - from) * f);
-    }
-}
-void DemoFinger::wait(double seconds) {
-    host_.wait(seconds);
-}
-
-bool DemoFinger::overTime() const {
-    return engine::Director::instance().time() > deadline_;
-}
-
-bool DemoFinger::waitFor(const std::function<bool()>& done, double timeout) {
-    const double until = engine::Director::instance().time() + timeout;
-    while (!done()) {
-        if (engine::Director::instance().time() >= until || overTime() || host_.quitRequested())
-            return false;
-        host_.frame();
-    }
-    return true;
-}
-
-bool inputReachesScene() {
-    engine::Director& d = engine::Director::instance();
-    return d.getEventDispatcher().isEnabled() && !d.isTransitionRunning();
-}
 
 bool playRunningRoom(DemoFinger& finger) {
     Room_Clean* room = runningRoom();

@@ -14,6 +14,7 @@
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 #include "game/shared/scale_rule.h"
 
 using engine::Sprite;
@@ -54,12 +55,13 @@ bool Room_Clean::init() {
     binnedCount = 0;
     cleaned = {};
 
+    const LevelRow& row = levelRow(plan_.level);
     setting_panel* settings = setting_panel::create();
-    *plan_.panelSlot = settings;
+    *row.panelSlot = settings;
     addChild(settings, 100);
-    for (int i = 0; i < plan_.hintCount; ++i) {
+    for (int i = 0; i < row.hints.count; ++i) {
         Hand_Indication* h = Hand_Indication::create();
-        plan_.hintSlots[i] = h;
+        row.hints.slots[i] = h;
         addChild(h, 100);
     }
 
@@ -69,10 +71,10 @@ bool Room_Clean::init() {
 }
 
 Hand_Indication* Room_Clean::hint(int i) const {
-    return plan_.hintSlots[i];
+    return levelRow(plan_.level).hints.slots[i];
 }
 setting_panel* Room_Clean::panel() const {
-    return *plan_.panelSlot;
+    return *levelRow(plan_.level).panelSlot;
 }
 
 Sprite* Room_Clean::addScaledSprite(const char* picture, Vec2 at, int zOrder) {
@@ -368,7 +370,7 @@ void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
 }
 
 void Room_Clean::hideAllArrows() {
-    for (int i = 0; i < plan_.hintCount; ++i) hint(i)->HideArrow();
+    for (int i = 0; i < levelRow(plan_.level).hints.count; ++i) hint(i)->HideArrow();
 }
 
 void Room_Clean::dropWaste() {

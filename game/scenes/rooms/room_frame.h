@@ -39,6 +39,7 @@ class Room_Clean : public ScreenLayer {
     // --- what the scene shows, for the demo and the tests (they touch through the host) ---
     int level() const { return plan_.level; }
     int wasteCount() const { return plan_.waste.count(); }
+    int toolCount() const { return kToolCount; }
     const engine::Sprite* wasteObject(int i) const { return wasteObjects[i]; }
     const engine::Sprite* binSprite() const { return bin; }
     const engine::Sprite* toolButton(int tool) const { return toolButtons[tool - 1]; }

@@ -4,9 +4,6 @@
 
 #include "engine/core/geometry.h"
 
-class Hand_Indication;
-class setting_panel;
-
 // What a room holds in the player's hand: a waste object, one of the five tools, or a toy.
 enum RoomTool : int {
     kHoldingWaste = 0,
@@ -78,10 +75,7 @@ inline BuildRow own(int part) {
 
 // Everything that tells one room from another, as data.
 struct RoomPlan {
-    int level = 0;  // the %d of "isLevelDone%d"
-    Hand_Indication** hintSlots = nullptr;
-    int hintCount = 0;
-    setting_panel** panelSlot = nullptr;
+    int level = 0;  // the level table's row: its "isLevelDone%d", hint slots and panel slot
     PictureList waste;
     PictureList dirt[kDirtKindCount];  // by DirtKind
     std::vector<BuildRow> buildOrder;
