@@ -32,6 +32,15 @@ while read -r _ _ place _ x y state; do
 done < <("$game" --levels)
 shot panel_open "${level_map[@]}" "${icon[bathroom]}" "wait 3" "tap 60 710" "wait 1.5"
 
+# Washing by hand, half-way through scrubbing the first plate: the plate to the washing spot,
+# the soap poured, then the sponge swept over the left of the plate, bubbles rising under it.
+scrub=()
+for i in $(seq 0 24); do scrub+=("move $((410 + i * 2)) $((300 + (i % 2) * 60))" "wait 0.02"); done
+shot hand_washing "${level_map[@]}" "${icon[dishes]}" "wait 2.5" "tap 778 233" "wait 3" \
+    "down 92 518" "move 300 420" "move 495 341" "up 495 341" "wait 0.5" \
+    "down 959 631" "move 700 450" "move 495 400" "up 495 400" "wait 1.8" \
+    "down 802 712" "move 600 500" "${scrub[@]}"
+
 # A finished level: the self-playing demo takes a picture of each level it completes when
 # there is no display (SDL's dummy video driver stands for none here).
 demo=$(mktemp -d)

@@ -254,13 +254,13 @@ void Hand_Dishwash::Bubble_Pos() {
 // --- touches ---
 
 bool Hand_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    // After the eighth plate there is no plate left to look for; the completion panel's own
-    // buttons take their touches before the scene sees them.
-    if (levelComplete() || isDragging) return true;
+    // After the eighth plate the first step finds no plate and the touch does nothing; the
+    // completion panel's own buttons take their touches before the scene sees them.
+    if (isDragging) return true;
     const WashStep* row = washStepRow(washStep);
     if (!row) return true;
     Sprite* source = (this->*row->source)();
-    if (!source->getBoundingBox().containsPoint(touchPoint)) return true;
+    if (!source || !source->getBoundingBox().containsPoint(touchPoint)) return true;
     if (row->needsReady && source->getOpacity() != kReady) return true;
     heldTouch = touch->getId();
     (this->*row->take)();

@@ -68,8 +68,11 @@ class Hand_Dishwash : public ScreenLayer {
     void buildWashingSpot();
     void buildHands();
 
-    // The current step's source, what taking it does, carrying it and letting it go.
-    engine::Sprite* currentPlate() const { return dirtyPlates[plateIndex]; }
+    // The current step's source, what taking it does, carrying it and letting it go. Once the
+    // eighth plate is in the basket there is no current plate.
+    engine::Sprite* currentPlate() const {
+        return levelComplete() ? nullptr : dirtyPlates[plateIndex];
+    }
     engine::Sprite* bottleSource() const { return soapBottle; }
     engine::Sprite* spongeSource() const { return spongePanel; }
     engine::Sprite* blueSource() const { return blueTap; }

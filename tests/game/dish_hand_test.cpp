@@ -417,7 +417,8 @@ TEST_F(HandWashing, TheEighthPlateCompletesTheLevelAndLaterTouchesFindNoNinthPla
                                        blueHandleAt(),
                                        redHandleAt(),
                                        slotAt(7),
-                                       {700, 150}};
+                                       {700, 150},
+                                       {136, 91}};
     for (const Vec2& p : everywhere) {
         press(p);
         slide(p + Vec2{-30, 20});

@@ -268,7 +268,8 @@ Role roleOf(const std::string& name, int width, int height) {
                    "more_app", "play", "hand_wash", "machine_wash"}))
         return Role::Button;
     if (hasAny(n, {"popup", "panel", "panal", "pnl", "board"})) return Role::Panel;
-    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy"})) return Role::Overlay;
+    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy"}) && !hasAny(n, {"bubble"}))
+        return Role::Overlay;
     if (hasAny(n, {"title", "rays", "logo"})) return Role::Title;
     if (hasAny(n, {"arrow", "indication", "hint"})) return Role::Hint;
     if (hasAny(n, {"character", "fish"})) return Role::Character;
