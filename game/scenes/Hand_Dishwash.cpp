@@ -44,21 +44,11 @@ constexpr PlatePlace kPlatePlaces[Hand_Dishwash::kPlateCount] = {
 constexpr int kPlateVariants = 3;
 constexpr Vec2 kDirtOnPlate{136, 91};
 
-// The fixed parts of the scene, in design points.
-constexpr Vec2 kDirtFloorAt{497, 342};
-constexpr Vec2 kSpongeRackAt{802, 712};
-constexpr Vec2 kBottleAt{959, 631};
-constexpr Vec2 kBasketAt{913, 309};
-constexpr Vec2 kBlueTapAt{611, 580};
-constexpr Vec2 kRedTapAt{404, 582};
-constexpr Vec2 kWashSpotAt{495, 341};
-constexpr Vec2 kPuddleAt{504, 342};
-constexpr Vec2 kWaterAt{508, 490};
-constexpr Vec2 kFaucetAt{507, 603};
+// The soap drop's fall and where the bottle pours, in design points.
 constexpr Vec2 kDropFrom{512, 499};
 constexpr Vec2 kDropTo{498, 388};
 constexpr Vec2 kPouringAt{622, 506};
-constexpr Vec2 kHandleAnchor{0.5f, 0};
+constexpr Vec2 kWaterAt{508, 490};
 constexpr float kProbeFactor = 1.8f;
 
 // The pour: three drops, each raising the soap on the plate by 70.
@@ -145,6 +135,107 @@ setting_panel* Hand_Dishwash::panel() const {
 
 // --- building ---
 
+// The scene's build table, in the order the nodes are added. Sprites stand at design points
+// through the scale rule (the parked ones far away, unscaled), scaled to the window; the
+// other kinds are groups built by their own code.
+struct Hand_Dishwash::BuildRow {
+    enum class What {
+        Background,
+        Sprite,
+        BasketPlates,
+        StackPlates,
+        WashDirt,
+        Bubbles,
+        Water,
+        Probe
+    };
+    What what;
+    Sprite* Hand_Dishwash::*field = nullptr;
+    const char* picture = nullptr;
+    Vec2 at{};
+    int z = 0;
+    uint8_t opacity = kReady;
+    Vec2 anchor{0.5f, 0.5f};
+};
+
+void Hand_Dishwash::build() {
+    using H = Hand_Dishwash;
+    using W = BuildRow::What;
+    constexpr Vec2 kHandle{0.5f, 0};  // the tap handles stand on their bottom edge
+    // clang-format off
+    static const BuildRow kBuild[] = {
+        {W::Background,   &H::background,   "HD_Backgrounds.png"},
+        {W::Sprite,       &H::dirtFloor,    "HD_dirtFloor_01.png", {497, 342}, 0,  kHidden},
+        {W::Sprite,       &H::spongePanel,  "HD_spongepnl.png",    {802, 712}, 0,  kWaiting},
+        {W::Sprite,       &H::soapBottle,   "HD_dishSoap.png",     {959, 631}, 0,  kWaiting},
+        {W::Sprite,       &H::basket,       "HD_basket.png",       {913, 309}},
+        {W::BasketPlates},
+        {W::StackPlates},
+        {W::Sprite,       &H::blueTap,      "DH_Blue.png",         {611, 580}, 0,  kWaiting, kHandle},
+        {W::Sprite,       &H::redTap,       "DH_read.png",         {404, 582}, 0,  kWaiting, kHandle},
+        {W::Sprite,       &H::washPlate,    "HD_DurtPlate_1.png",  {495, 341}, 0,  kHidden},
+        {W::WashDirt},
+        {W::Sprite,       &H::soapPuddle,   "HD_Drop .png",        {504, 342}, 0,  kHidden},
+        {W::Bubbles},
+        {W::Water},
+        {W::Sprite,       &H::faucet,       "DH_taps.png",         {507, 603}},
+        {W::Sprite,       &H::soapInHand,   "HD_dishSoap1.png",    kParked,    10, kHidden},
+        {W::Sprite,       &H::soapDrop,     "HD_dishSoapDrop.png", kDropFrom,  10, kHidden},
+        {W::Sprite,       &H::spongeInHand, "HD_Usesponge.png",    kParked,    10},
+        {W::Probe},
+    };
+    // clang-format on
+    for (const BuildRow& r : kBuild) {
+        switch (r.what) {
+            case W::Background:
+                this->*r.field = placeSprite(this, r.picture, {0, 0});
+                (this->*r.field)->setPosition(centrePoint());
+                break;
+            case W::Sprite: {
+                Sprite* sprite = placeSprite(this, r.picture, r.at);
+                if (r.at == kParked) sprite->setPosition(kParked);
+                sprite->setLocalZOrder(r.z);
+                sprite->setOpacity(r.opacity);
+                sprite->setAnchorPoint(r.anchor);
+                this->*r.field = sprite;
+                break;
+            }
+            case W::BasketPlates:
+                buildBasketPlates();
+                break;
+            case W::StackPlates:
+                buildStack();
+                break;
+            case W::WashDirt:
+                washDirt = Sprite::create("HD_dirt.png");
+                washDirt->setPosition(scaled(kDirtOnPlate));
+                washDirt->setOpacity(kHidden);
+                washPlate->addChild(washDirt);
+                break;
+            case W::Bubbles:
+                createBubbles(this, bubbles);
+                Bubble_Pos();
+                break;
+            case W::Water:
+                tapWater = engine::ParticleSystem::create("HD_fountain.plist");
+                tapWater->setPosition(scaled(kWaterAt));
+                tapWater->setScale(particleScale());
+                tapWater->stopSystem();
+                addChild(tapWater, 0);
+                break;
+            case W::Probe: {
+                toolTip = Sprite::create("CloseNormal.png");
+                toolTip->setPosition(kParked);
+                const ScaleFactors f = scaleFactors();
+                toolTip->setScale(kProbeFactor * f.x, kProbeFactor * f.y * ScaleXY);
+                addChild(toolTip, -55);
+                toolTip->setVisible(false);
+                break;
+            }
+        }
+    }
+}
+
 bool Hand_Dishwash::init() {
     if (!engine::Layer::init()) return false;
     plateIndex = 0;
@@ -158,19 +249,7 @@ bool Hand_Dishwash::init() {
     addChild(stn_Hand_Dishwash, 100);
     hnd_Hand_Dishwash[0] = Hand_Indication::create();
     addChild(hnd_Hand_Dishwash[0], 100);
-
-    background = placeSprite(this, "HD_Backgrounds.png", {0, 0});
-    background->setPosition(centrePoint());
-    dirtFloor = placeSprite(this, "HD_dirtFloor_01.png", kDirtFloorAt);
-    dirtFloor->setOpacity(kHidden);
-    spongePanel = placeSprite(this, "HD_spongepnl.png", kSpongeRackAt);
-    spongePanel->setOpacity(kWaiting);
-    soapBottle = placeSprite(this, "HD_dishSoap.png", kBottleAt);
-    soapBottle->setOpacity(kWaiting);
-    basket = placeSprite(this, "HD_basket.png", kBasketAt);
-    buildStackAndBasket();
-    buildWashingSpot();
-    buildHands();
+    build();
 
     hint()->OneWayMove(dirtyPlates[0]->getPosition(), washPlate->getPosition(), kHandRotation, 0.1f,
                        kHintScale, kForever);
@@ -178,11 +257,14 @@ bool Hand_Dishwash::init() {
     return true;
 }
 
-void Hand_Dishwash::buildStackAndBasket() {
+void Hand_Dishwash::buildBasketPlates() {
     for (int i = 0; i < kPlateCount; ++i) {
         basketPlates[i] = placeSprite(this, "HD_Plate_1.png", basketSlotPos[i]);
         basketPlates[i]->setOpacity(kHidden);
     }
+}
+
+void Hand_Dishwash::buildStack() {
     // The top of the stack (plate 0) is added last, so it lies over the others.
     for (int i = kPlateCount - 1; i >= 0; --i) {
         const int variant = static_cast<int>(engine::random32() % kPlateVariants) + 1;
@@ -197,54 +279,6 @@ void Hand_Dishwash::buildStackAndBasket() {
         dirtyPlates[i] = plate;
     }
     dirtyPlates[0]->setOpacity(kReady);
-}
-
-void Hand_Dishwash::buildWashingSpot() {
-    blueTap = placeSprite(this, "DH_Blue.png", kBlueTapAt);
-    blueTap->setAnchorPoint(kHandleAnchor);
-    blueTap->setOpacity(kWaiting);
-    redTap = placeSprite(this, "DH_read.png", kRedTapAt);
-    redTap->setAnchorPoint(kHandleAnchor);
-    redTap->setOpacity(kWaiting);
-
-    washPlate = placeSprite(this, "HD_DurtPlate_1.png", kWashSpotAt);
-    washPlate->setOpacity(kHidden);
-    washDirt = Sprite::create("HD_dirt.png");
-    washDirt->setPosition(scaled(kDirtOnPlate));
-    washDirt->setOpacity(kHidden);
-    washPlate->addChild(washDirt);
-    soapPuddle = placeSprite(this, "HD_Drop .png", kPuddleAt);
-    soapPuddle->setOpacity(kHidden);
-
-    createBubbles(this, bubbles);
-    Bubble_Pos();
-
-    tapWater = engine::ParticleSystem::create("HD_fountain.plist");
-    tapWater->setPosition(scaled(kWaterAt));
-    tapWater->setScale(particleScale());
-    tapWater->stopSystem();
-    addChild(tapWater, 0);
-    faucet = placeSprite(this, "DH_taps.png", kFaucetAt);
-}
-
-void Hand_Dishwash::buildHands() {
-    soapInHand = placeSprite(this, "HD_dishSoap1.png", {0, 0});
-    soapInHand->setPosition(kParked);
-    soapInHand->setLocalZOrder(10);
-    soapInHand->setOpacity(kHidden);
-    soapDrop = placeSprite(this, "HD_dishSoapDrop.png", kDropFrom);
-    soapDrop->setLocalZOrder(10);
-    soapDrop->setOpacity(kHidden);
-    spongeInHand = placeSprite(this, "HD_Usesponge.png", {0, 0});
-    spongeInHand->setPosition(kParked);
-    spongeInHand->setLocalZOrder(10);
-
-    toolTip = Sprite::create("CloseNormal.png");
-    toolTip->setPosition(kParked);
-    const ScaleFactors f = scaleFactors();
-    toolTip->setScale(kProbeFactor * f.x, kProbeFactor * f.y * ScaleXY);
-    addChild(toolTip, -55);
-    toolTip->setVisible(false);
 }
 
 void Hand_Dishwash::Bubble_Pos() {

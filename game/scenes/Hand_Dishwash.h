@@ -63,10 +63,11 @@ class Hand_Dishwash : public ScreenLayer {
   private:
     struct WashStep;
     static const WashStep* washStepRow(int step);
+    struct BuildRow;
 
-    void buildStackAndBasket();
-    void buildWashingSpot();
-    void buildHands();
+    void build();
+    void buildBasketPlates();
+    void buildStack();
 
     // The current step's source, what taking it does, carrying it and letting it go. Once the
     // eighth plate is in the basket there is no current plate.
