@@ -81,7 +81,8 @@ std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level) {
                       r.seconds, r.touches);
         say(line);
     }
-    // Back to the map: the pulsing level-map button, or the back key when the level is stuck.
+    // Back to the map from whatever scene the level ended on (dish washing moves on from its
+    // chooser): the pulsing level-map button, or the back key when the level is stuck.
     returnToLevelMap(finger, results.back().completed);
     return results;
 }

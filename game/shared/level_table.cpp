@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "game/scenes/DinningHall_Clean.h"
 #include "game/scenes/dish_autoplay.h"
 #include "game/scenes/rooms/Bath_Clean.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
@@ -23,8 +24,8 @@ constexpr LevelRow kLevels[] = {
     {kLevelBedroom,     "bedroom",  "Bedroom_Clean",     Bedroom_Clean::createScene, {256, 459}, hintSlots(hnd_BedroomClean, 12),  &stn_BedroomClean,  kPanelDownLeft, playRunningRoom},
     {kLevelAquarium,    "aquarium", "Aquarium_Clean",    nullptr,                    {514, 419}, hintSlots(hnd_AquariumClean, 12), &stn_AquariumClean, kPanelAlongTop, nullptr},
     {kLevelBathroom,    "bathroom", "Bath_Clean",        Bath_Clean::createScene,    {769, 458}, hintSlots(hnd_Bath, 10),          &stn_Bath,          kPanelDownLeft, playRunningRoom},
-    {kLevelDiningHall,  "dining",   "DinningHall_Clean", nullptr,                    {215, 219}, hintSlots(hnd_DinningHall, 12),   &stn_DinningHall,   kPanelDownLeft, nullptr},
-    {kLevelDishWashing, "dishes",   "Dish_Wash_Popup",   Dish_Wash_Popup::createScene, {513, 224}, {},                             nullptr,            kPanelDownLeft, playDishWashing},
+    {kLevelDiningHall,  "dining",   "DinningHall_Clean", DinningHall_Clean::createScene, {215, 219}, hintSlots(hnd_DinningHall, 12), &stn_DinningHall, kPanelDownLeft, playRunningRoom},
+    {kLevelDishWashing, "dishes",   "Dish_Wash_Popup",   Dish_Wash_Popup::createScene, {513, 224}, {},                             nullptr,         kPanelDownLeft, playDishWashing},
     {kLevelKitchen,     "kitchen",  "Kitchen_Clean",     Kitchen_Clean::createScene, {810, 219}, hintSlots(hnd_Kitchen, 5),        &stn_Kitchen,       kPanelDownLeft, playRunningRoom},
 };
 // clang-format on

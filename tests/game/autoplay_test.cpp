@@ -56,14 +56,14 @@ Row tableRow(const std::string& out, const std::string& place) {
     return {};
 }
 
-TEST(RoomAutoplay, PlaysEveryRoomToItsEndFromTheTitleScreen) {
+TEST(RoomAutoplay, PlaysEveryBuiltLevelToItsEndFromTheTitleScreen) {
     const GameRun run = runGame("--headless --autoplay");
 
     struct Expected {
         const char* place;
         int level;
     };
-    for (const Expected e : {Expected{"bedroom", 0}, Expected{"bathroom", 2},
+    for (const Expected e : {Expected{"bedroom", 0}, Expected{"bathroom", 2}, Expected{"dining", 3},
                              Expected{"dishes-hand", 4}, Expected{"kitchen", 5}}) {
         SCOPED_TRACE(e.place);
         const Row row = tableRow(run.out, e.place);

@@ -248,14 +248,19 @@ class ChildMonkey {
     }
 
     std::vector<Vec2> carryWaste(const Room_Clean& room) {
-        std::vector<const engine::Sprite*> lying;
+        std::vector<int> lying;
         for (int i = 0; i < room.wasteCount(); ++i) {
             const engine::Sprite* s = room.wasteObject(i);
-            if (s->getOpacity() == 255 && s->getParent() == &room) lying.push_back(s);
+            if (s->getOpacity() == 255 && s->getParent() == &room) lying.push_back(i);
         }
         if (lying.empty()) return {};
-        const Vec2 from = lying[between(0, static_cast<int>(lying.size()) - 1)]->getPosition();
-        const Vec2 to = room.binSprite()->getPosition() - kWasteLift;
+        const int object = lying[between(0, static_cast<int>(lying.size()) - 1)];
+        const Vec2 from = room.wasteObject(object)->getPosition();
+        // Mostly to its own container; where there are several, now and then to another.
+        const engine::Sprite* into = room.containerCount() > 1 && chance(0.2)
+                                         ? room.container(between(0, room.containerCount() - 1))
+                                         : room.containerFor(object);
+        const Vec2 to = into->getPosition() - kWasteLift;
         return glide(from, onScreen(to + Vec2{real(-30, 30), real(-30, 30)}), between(3, 12));
     }
 
@@ -278,12 +283,12 @@ class ChildMonkey {
     }
 
     std::vector<Vec2> scrub(const Room_Clean& room) {
-        const int tool = between(1, kToolCount);
+        const int tool = between(1, room.toolCount());
         const engine::Sprite* button = room.toolButton(tool);
         std::vector<Vec2> dirty;
         for (int i = 0; i < room.dirtCount(tool); ++i) {
             const engine::Sprite* item = room.dirtItem(tool, i);
-            if (item->getOpacity() != 0)
+            if (room.toolCanWork(tool, i))
                 dirty.push_back(room.touchToReach(tool, item->getPosition()));
         }
         std::vector<Vec2> path{button->getPosition()};

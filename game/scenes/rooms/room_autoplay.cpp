@@ -45,7 +45,7 @@ std::vector<Rect> pickableBoxes(const Room_Clean& room, const Sprite* except) {
         add(bedroom->pictureFrameSprite());
         add(bedroom->lampSprite());
     }
-    for (int t = 1; t <= kToolCount; ++t) add(room.toolButton(t));
+    for (int t = 1; t <= room.toolCount(); ++t) add(room.toolButton(t));
     return boxes;
 }
 
@@ -72,7 +72,7 @@ Vec2 pointOnlyOn(const Room_Clean& room, const Sprite* s) {
 }
 
 bool trayIsIn(const Room_Clean& room) {
-    for (int t = 1; t <= kToolCount; ++t) {
+    for (int t = 1; t <= room.toolCount(); ++t) {
         const Vec2 at = room.toolButton(t)->getPosition();
         const Vec2 home = room.toolHomePosition(t);
         if (std::fabs(at.x - home.x) > 0.5f || std::fabs(at.y - home.y) > 0.5f) return false;
@@ -85,16 +85,18 @@ void binWaste(DemoFinger& finger) {
     while (!finger.overTime()) {
         Room_Clean* room = runningRoom();
         if (!room) return;
-        const Sprite* object = nullptr;
-        for (int i = 0; i < room->wasteCount() && !object; ++i) {
+        int object = -1;
+        for (int i = 0; i < room->wasteCount() && object < 0; ++i) {
             const Sprite* s = room->wasteObject(i);
-            if (s->getOpacity() == 255 && inLayer(*room, s)) object = s;
+            if (s->getOpacity() == 255 && inLayer(*room, s)) object = i;
         }
-        if (!object) return;
+        if (object < 0) return;
         if (!finger.waitFor(inputReachesScene, 2)) return;
-        const Vec2 from = pointOnlyOn(*room, object);
-        const Vec2 to = room->binSprite()->getPosition() - kWasteLift;
+        const Vec2 from = pointOnlyOn(*room, room->wasteObject(object));
         finger.down(from);
+        // Where objects overlap, the one on top of the pick is in the hand.
+        const int held = room->isHolding() ? room->heldWaste() : object;
+        const Vec2 to = room->containerFor(held)->getPosition() - kWasteLift;
         finger.glide(from, to, kGlideMoves);
         finger.up(to);
         finger.wait(kAfterRelease);
@@ -128,13 +130,12 @@ void useTool(DemoFinger& finger, int tool) {
         return;
     }
     for (int i = 0; i < room->dirtCount(tool) && room->isHolding(); ++i) {
-        const Sprite* item = room->dirtItem(tool, i);
-        if (item->getOpacity() == 0) continue;
-        const Vec2 target = room->touchToReach(tool, item->getPosition());
+        if (!room->toolCanWork(tool, i)) continue;
+        const Vec2 target = room->touchToReach(tool, room->dirtItem(tool, i)->getPosition());
         finger.glide(at, target, kGlideMoves);
         at = target;
-        // Small strokes back and forth over the item until it is gone.
-        for (int n = 0; n < kRubLimit && room->isHolding() && item->getOpacity() != 0; ++n)
+        // Small strokes back and forth over the item until the tool is done with it.
+        for (int n = 0; n < kRubLimit && room->isHolding() && room->toolCanWork(tool, i); ++n)
             finger.move(target + Vec2{n % 2 ? 1.0f : -1.0f, 0});
         if (finger.overTime()) break;
     }
@@ -160,7 +161,8 @@ bool playRunningRoom(DemoFinger& finger) {
     binWaste(finger);
     placeToys(finger);
     if (!finger.waitFor([] { return runningRoom() && trayIsIn(*runningRoom()); }, 5)) return false;
-    for (int tool = 1; tool <= kToolCount && !finger.overTime(); ++tool) useTool(finger, tool);
+    const int tools = room->toolCount();
+    for (int tool = 1; tool <= tools && !finger.overTime(); ++tool) useTool(finger, tool);
     fixFrameAndLamp(finger);
     return finger.waitFor([level] { return isLevel_Done[level]; }, 2);
 }
