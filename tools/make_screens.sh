@@ -47,6 +47,15 @@ if [ -n "${icon[dishes]:-}" ]; then
     shot machine_unloading "${machine[@]}" "down 851 330" "move 560 260" "wait 0.2"
 fi
 
+# Washing by hand, half-way through scrubbing the first plate: the plate to the washing spot,
+# the soap poured, then the sponge swept over the left of the plate, bubbles rising under it.
+scrub=()
+for i in $(seq 0 24); do scrub+=("move $((410 + i * 2)) $((300 + (i % 2) * 60))" "wait 0.02"); done
+shot hand_washing "${level_map[@]}" "${icon[dishes]}" "wait 2.5" "tap 778 233" "wait 3" \
+    "down 92 518" "move 300 420" "move 495 341" "up 495 341" "wait 0.5" \
+    "down 959 631" "move 700 450" "move 495 400" "up 495 400" "wait 1.8" \
+    "down 802 712" "move 600 500" "${scrub[@]}"
+
 # The dining hall in its tool stage: every object dragged into its own container (tag 20 the
 # bin, 10 the basket), positions read off the scene's node dump, the top object (highest
 # z-order) first; then the spray picked up and held over the table.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/director.h"
-#include "game/services/setting_panel.h"
 #include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
 #include "game/shared/level_table.h"
@@ -19,10 +18,10 @@ constexpr double kLevelTimeLimit = 600;
 constexpr double kScreenTimeout = 30;
 
 constexpr Vec2 kPlayButton{695, 367};
-constexpr double kPanelUnfolds = 1.0;
 
 struct LevelResult {
     const LevelRow* level;
+    std::string place;  // the level's place, or "place-pass" for a level played more than once
     double seconds = 0;
     int touches = 0;
     bool completed = false;
@@ -42,60 +41,57 @@ bool screenTakesTouches(DemoFinger& finger, const char* sceneName) {
                           kScreenTimeout);
 }
 
-// The running level's panel's level-map button once the level-complete panel has unfolded
-// (each level lays its panel out its own way), where the player sees it.
-Vec2 levelMapButton() {
-    engine::Scene* s = engine::Director::instance().getRunningScene();
-    if (!s || s->getChildren().empty()) return {};
-    engine::Node* layer = s->getChildren().front();
-    for (engine::Node* child : layer->getChildren())
-        if (auto* panel = dynamic_cast<setting_panel*>(child))
-            return layer->convertToWorldSpace(panel->buttonPos[1]);
-    return {};
-}
-
 void say(const std::string& line) {
     std::printf("autoplay: %s\n", line.c_str());
     std::fflush(stdout);
 }
 
-LevelResult playLevel(DemoFinger& finger, const LevelRow& level) {
-    LevelResult result{&level};
+// One result per pass of a level played more than once, else one for the level.
+std::vector<LevelResult> resultsOf(DemoFinger& finger, const LevelRow& level, bool completed,
+                                   double start, int touchesBefore) {
+    std::vector<LevelResult> results;
+    for (const DemoFinger::Pass& pass : finger.takePasses()) {
+        results.push_back({&level, std::string(level.place) + "-" + pass.name, pass.endTime - start,
+                           pass.touchesAtEnd - touchesBefore, pass.completed});
+        start = pass.endTime;
+        touchesBefore = pass.touchesAtEnd;
+    }
+    if (results.empty())
+        results.push_back({&level, level.place, now() - start, finger.touches() - touchesBefore,
+                           completed && isLevel_Done[level.level]});
+    return results;
+}
+
+std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level) {
     const double start = now();
     const int touchesBefore = finger.touches();
     finger.setDeadline(start + kLevelTimeLimit);
 
+    bool completed = false;
     finger.tap(level.icon);
-    if (screenTakesTouches(finger, level.scene)) result.completed = level.demo(finger);
-    result.completed = result.completed && isLevel_Done[level.level];
-    result.seconds = now() - start;
-    result.touches = finger.touches() - touchesBefore;
+    if (screenTakesTouches(finger, level.scene)) completed = level.demo(finger);
     finger.setDeadline(std::numeric_limits<double>::infinity());
+    const std::vector<LevelResult> results =
+        resultsOf(finger, level, completed, start, touchesBefore);
 
-    char line[160];
-    std::snprintf(line, sizeof line, "level %d (%s) %s after %.1f s and %d touches", level.level,
-                  level.place, result.completed ? "completed" : "NOT completed", result.seconds,
-                  result.touches);
-    say(line);
-
+    for (const LevelResult& r : results) {
+        char line[160];
+        std::snprintf(line, sizeof line, "level %d (%s) %s after %.1f s and %d touches",
+                      level.level, r.place.c_str(), r.completed ? "completed" : "NOT completed",
+                      r.seconds, r.touches);
+        say(line);
+    }
     // Back to the map from whatever scene the level ended on (dish washing moves on from its
     // chooser): the pulsing level-map button, or the back key when the level is stuck.
-    if (!showing("Level_Screen")) {
-        if (result.completed) {
-            finger.wait(kPanelUnfolds);
-            finger.tap(levelMapButton());
-        } else {
-            finger.backKey();
-        }
-    }
-    return result;
+    returnToLevelMap(finger, results.back().completed);
+    return results;
 }
 
 void printTable(const std::vector<LevelResult>& results) {
-    std::printf("\n%-6s %-10s %9s %8s  %s\n", "level", "place", "seconds", "touches", "completed");
+    std::printf("\n%-6s %-14s %9s %8s  %s\n", "level", "place", "seconds", "touches", "completed");
     int done = 0;
     for (const LevelResult& r : results) {
-        std::printf("%-6d %-10s %9.1f %8d  %s\n", r.level->level, r.level->place, r.seconds,
+        std::printf("%-6d %-14s %9.1f %8d  %s\n", r.level->level, r.place.c_str(), r.seconds,
                     r.touches, r.completed ? "yes" : "no");
         done += r.completed ? 1 : 0;
     }
@@ -119,10 +115,10 @@ int runAutoplay(engine::FrameDriver& driver) {
         if (!level.create || !level.demo) continue;
         if (!screenTakesTouches(finger, "Level_Screen")) {
             say("the level map never took a touch");
-            results.push_back({&level});
+            results.push_back({&level, level.place});
             continue;
         }
-        results.push_back(playLevel(finger, level));
+        for (LevelResult& r : playLevel(finger, level)) results.push_back(std::move(r));
     }
     printTable(results);
     for (const LevelResult& r : results)

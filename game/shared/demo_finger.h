@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 
@@ -34,11 +36,27 @@ class DemoFinger {
     void setDeadline(double simulatedSeconds) { deadline_ = simulatedSeconds; }
     bool overTime() const;
 
+    // A demo that plays its level more than once (dish washing, once per mode) ends each pass
+    // with its name and outcome; the closing table then has a row per pass.
+    struct Pass {
+        std::string name;
+        bool completed = false;
+        double endTime = 0;
+        int touchesAtEnd = 0;
+    };
+    void endPass(const std::string& name, bool completed);
+    std::vector<Pass> takePasses();
+
   private:
     engine::FrameDriver& driver_;
+    std::vector<Pass> passes_;
     int touches_ = 0;
     double deadline_ = std::numeric_limits<double>::infinity();
 };
 
 // True while input reaches the scene (no transition, dispatcher on).
 bool inputReachesScene();
+
+// From a level's scene back to the level map: the completed level's pulsing level-map button,
+// or else the back key until the map shows. Whether the map then takes touches.
+bool returnToLevelMap(DemoFinger& finger, bool completed);

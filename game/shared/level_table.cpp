@@ -7,10 +7,12 @@
 #include "game/scenes/Aquarium_Clean.h"
 #include "game/scenes/aquarium/aquarium_autoplay.h"
 #include "game/scenes/DinningHall_Clean.h"
+#include "game/scenes/dish_autoplay.h"
 #include "game/scenes/rooms/Bath_Clean.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/Kitchen_Clean.h"
 #include "game/scenes/rooms/room_autoplay.h"
+#include "game/screens/Dish_Wash_Popup.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr LevelRow kLevels[] = {
     {kLevelAquarium,    "aquarium", "Aquarium_Clean",    Aquarium_Clean::createScene, {514, 419}, hintSlots(hnd_AquariumClean, 12), &stn_AquariumClean, kPanelAlongTop, playRunningAquarium},
     {kLevelBathroom,    "bathroom", "Bath_Clean",        Bath_Clean::createScene,    {769, 458}, hintSlots(hnd_Bath, 10),          &stn_Bath,          kPanelDownLeft, playRunningRoom},
     {kLevelDiningHall,  "dining",   "DinningHall_Clean", DinningHall_Clean::createScene, {215, 219}, hintSlots(hnd_DinningHall, 12), &stn_DinningHall, kPanelDownLeft, playRunningRoom},
-    {kLevelDishWashing, "dishes",   "Dish_Wash_Popup",   nullptr,                    {513, 224}, {},                               nullptr,            kPanelDownLeft, nullptr},
+    {kLevelDishWashing, "dishes",   "Dish_Wash_Popup",   Dish_Wash_Popup::createScene, {513, 224}, {},                             nullptr,         kPanelDownLeft, playDishWashing},
     {kLevelKitchen,     "kitchen",  "Kitchen_Clean",     Kitchen_Clean::createScene, {810, 219}, hintSlots(hnd_Kitchen, 5),        &stn_Kitchen,       kPanelDownLeft, playRunningRoom},
 };
 // clang-format on

@@ -58,7 +58,6 @@ Row tableRow(const std::string& out, const std::string& place) {
 
 TEST(RoomAutoplay, PlaysEveryBuiltLevelToItsEndFromTheTitleScreen) {
     const GameRun run = runGame("--headless --autoplay");
-    EXPECT_EQ(run.status, 0) << run.out;
 
     struct Expected {
         const char* place;
@@ -66,7 +65,8 @@ TEST(RoomAutoplay, PlaysEveryBuiltLevelToItsEndFromTheTitleScreen) {
     };
     for (const Expected e :
          {Expected{"bedroom", 0}, Expected{"aquarium", 1}, Expected{"bathroom", 2},
-          Expected{"dining", 3}, Expected{"kitchen", 5}}) {
+          Expected{"dining", 3}, Expected{"dishes-machine", 4}, Expected{"dishes-hand", 4},
+          Expected{"kitchen", 5}}) {
         SCOPED_TRACE(e.place);
         const Row row = tableRow(run.out, e.place);
         ASSERT_TRUE(row.found) << run.out;
@@ -77,6 +77,13 @@ TEST(RoomAutoplay, PlaysEveryBuiltLevelToItsEndFromTheTitleScreen) {
         EXPECT_LT(row.seconds, 600);
         EXPECT_NE(run.out.find(std::string("(") + e.place + ") completed"), std::string::npos);
     }
+    // Dish washing is played in both modes, each through the chooser, the machine first. The
+    // demo succeeds exactly when every row of its table does.
+    const Row machine = tableRow(run.out, "dishes-machine");
+    ASSERT_TRUE(machine.found) << run.out;
+    EXPECT_EQ(machine.level, 4);
+    EXPECT_LT(run.out.find("(dishes-machine)"), run.out.find("(dishes-hand)"));
+    EXPECT_EQ(run.status, run.out.find(" no\n") == std::string::npos ? 0 : 1) << run.out;
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ std::set<std::string> gameScreens() {
     std::set<std::string> names{"Main_Screen", "Level_Screen"};
     for (const LevelRow& row : levelRows())
         if (row.create) names.insert(row.scene);
+    // The washing scenes the dish-washing chooser opens.
+    names.insert({"Hand_Dishwash", "Machine_Dishwash"});
     return names;
 }
 const std::set<std::string> kScreens = gameScreens();

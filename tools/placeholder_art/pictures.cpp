@@ -268,7 +268,8 @@ Role roleOf(const std::string& name, int width, int height) {
                    "more_app", "play", "hand_wash", "machine_wash", "ac_green_", "ac_red_"}))
         return Role::Button;
     if (hasAny(n, {"popup", "panel", "panal", "pnl", "board"})) return Role::Panel;
-    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup", "aquiramsand"}))
+    if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup", "aquiramsand"}) &&
+        !hasAny(n, {"bubble"}))
         return Role::Overlay;
     if (hasAny(n, {"title", "rays", "logo"})) return Role::Title;
     // The aquarium's lids and their thumbnails, its sea animals, its things for the sand and its

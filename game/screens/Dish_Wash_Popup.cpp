@@ -1,0 +1,100 @@
+#include "game/screens/Dish_Wash_Popup.h"
+
+#include "engine/core/action.h"
+#include "engine/core/audio.h"
+#include "engine/core/director.h"
+#include "game/scenes/Hand_Dishwash.h"
+#include "game/scenes/Machine_Dishwash.h"
+#include "game/screens/Level_Screen.h"
+#include "game/shared/scale_rule.h"
+#include "game/shared/screen_actions.h"
+
+using engine::Sprite;
+using engine::Vec2;
+
+namespace {
+constexpr uint8_t kChoiceOpen = 255;
+constexpr uint8_t kChoiceTaken = 250;
+
+// The three buttons slide in from off screen while input is still off.
+struct SlideIn {
+    Sprite* Dish_Wash_Popup::*field;
+    const char* picture;
+    Vec2 from;
+    Vec2 to;
+    double seconds;
+    engine::Ease ease;
+};
+}  // namespace
+
+engine::Scene* Dish_Wash_Popup::createScene() {
+    return createScreenScene<Dish_Wash_Popup>("Dish_Wash_Popup");
+}
+
+bool Dish_Wash_Popup::init() {
+    if (!engine::Layer::init()) return false;
+    using E = engine::Ease;
+    // clang-format off
+    static const SlideIn kButtons[] = {
+        {&Dish_Wash_Popup::machineBtn, "DP_MACHINE_WASH.png", {-500, 501}, {265, 501}, 1.0, E::BackInOut},
+        {&Dish_Wash_Popup::handBtn,    "DP_HAND_WASH.png",    {1600, 233}, {778, 233}, 1.0, E::BackInOut},
+        {&Dish_Wash_Popup::menuBtn,    "Btn_Menu.png",        {1600, 700}, {954, 700}, 0.5, E::BounceInOut},
+    };
+    // clang-format on
+    background = placeSprite(this, "DP_bg.png", {0, 0});
+    background->setPosition(centrePoint());
+    for (const SlideIn& b : kButtons) {
+        Sprite* s = placeSprite(this, b.picture, b.from);
+        s->runAction(engine::eased(b.ease, engine::moveTo(b.seconds, scaled(b.to))));
+        this->*b.field = s;
+    }
+    choiceSparkle = engine::ParticleSystem::create("toolComplete.plist");
+    choiceSparkle->setPosition(kParked);
+    choiceSparkle->setScale(particleScale());
+    choiceSparkle->stopSystem();
+    addChild(choiceSparkle, 10);
+    finishBuild();
+    return true;
+}
+
+void Dish_Wash_Popup::Replace_Screen() {
+    engine::Scene* next = machineBtn->getOpacity() == kChoiceTaken ? Machine_Dishwash::createScene()
+                                                                   : Hand_Dishwash::createScene();
+    engine::Director::instance().replaceScene(next, engine::TransitionKind::Fade, 1.0);
+}
+
+void Dish_Wash_Popup::Replace_Home() {
+    engine::Director::instance().replaceScene(Level_Screen::createScene(),
+                                              engine::TransitionKind::Fade, 1.0);
+}
+
+bool Dish_Wash_Popup::onTouchBegan(engine::Touch*, engine::Event*) {
+    if (menuBtn->getBoundingBox().containsPoint(touchPoint)) {
+        Tap_Sound();
+        Touch_Disable();
+        menuBtn->runAction(pressFeedback([this] { Replace_Home(); }));
+    }
+    for (Sprite* choice : {machineBtn, handBtn}) {
+        if (choice->getBoundingBox().containsPoint(touchPoint) &&
+            choice->getNumberOfRunningActions() == 0 && choice->getOpacity() == kChoiceOpen)
+            choose(choice);
+    }
+    return true;
+}
+
+void Dish_Wash_Popup::choose(Sprite* choice) {
+    // Input stays off until the chosen scene switches it on by its own build.
+    Touch_Disable();
+    choice->setOpacity(kChoiceTaken);
+    Tap_Sound();
+    engine::Audio::instance().playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+    choiceSparkle->setPosition(choice->getPosition());
+    choiceSparkle->resetSystem();
+    choice->runAction(pressFeedback([this] { Replace_Screen(); }));
+}
+
+void Dish_Wash_Popup::onBackKey() {
+    Touch_Disable();
+    setKeyboardEnabled(false);
+    Replace_Home();
+}

@@ -1,0 +1,152 @@
+#include "tests/game/dish_fixture.h"
+
+#include "engine/core/director.h"
+#include "game/services/Hand_Indication.h"
+#include "game/services/setting_panel.h"
+#include "game/shared/globals.h"
+
+using engine::Vec2;
+
+namespace {
+const char* const kPraiseVoices[] = {"perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3",
+                                     "amzing.mp3",  "Excellent.mp3", "GOOD_JOB.mp3",
+                                     "owsome.mp3"};
+// The pour, the bottle's flight home and a frame to spare.
+constexpr double kPourSeconds = 1.6;
+// The water washes the bubbles away 2.2 s after the blue handle.
+constexpr double kWaterSeconds = 2.25;
+constexpr int kScrubSteps = 49;
+}  // namespace
+
+void HandDishTest::openHandWashing() {
+    if (!runningScene()) showScene(engine::Scene::create());
+    engine::Director::instance().replaceScene(Hand_Dishwash::createScene());
+    host().frame();
+    wait(1.05);
+}
+
+Hand_Dishwash& HandDishTest::scene() const {
+    return *runningScreen<Hand_Dishwash>();
+}
+Hand_Indication& HandDishTest::hint() const {
+    return *hnd_Hand_Dishwash[0];
+}
+setting_panel& HandDishTest::panel() const {
+    return *stn_Hand_Dishwash;
+}
+
+void HandDishTest::press(Vec2 p, int finger) {
+    fingerAt[finger] = p;
+    host().touchDown(p, finger);
+}
+void HandDishTest::slide(Vec2 p, int finger) {
+    fingerAt[finger] = p;
+    host().touchMove(p, finger);
+    host().frame();
+}
+void HandDishTest::lift(int finger) {
+    host().touchUp(fingerAt[finger], finger);
+}
+void HandDishTest::settle() {
+    wait(0.35);
+}
+
+Vec2 HandDishTest::currentPlateAt() const {
+    return scene().dirtyPlate(scene().platesWashed())->getPosition();
+}
+Vec2 HandDishTest::washSpot() const {
+    return scene().washingPlate()->getPosition();
+}
+Vec2 HandDishTest::bottleAt() const {
+    return scene().bottle()->getPosition();
+}
+Vec2 HandDishTest::rackAt() const {
+    return scene().spongeRack()->getPosition();
+}
+Vec2 HandDishTest::blueHandleAt() const {
+    const engine::Rect box = scene().blueHandle()->getBoundingBox();
+    return {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+}
+Vec2 HandDishTest::redHandleAt() const {
+    const engine::Rect box = scene().redHandle()->getBoundingBox();
+    return {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+}
+Vec2 HandDishTest::slotAt(int i) const {
+    return scene().basketPlate(i)->getPosition();
+}
+Vec2 HandDishTest::besideThePlate() const {
+    const engine::Rect plate = scene().washingPlate()->getBoundingBox();
+    return {plate.minX() + plate.size.width / 2, plate.minY() - 60};
+}
+
+void HandDishTest::plateToSpot() {
+    press(currentPlateAt());
+    slide(washSpot());
+    lift();
+    settle();
+}
+
+void HandDishTest::pourSoap() {
+    press(bottleAt());
+    slide(washSpot() + Vec2{0, 60});
+    lift();
+    wait(kPourSeconds);
+}
+
+void HandDishTest::takeSpongeAndScrub(int steps) {
+    press(rackAt());
+    for (int n = 0; n < steps; ++n) slide(washSpot() + Vec2{(wiggle++ % 2) ? 1.0f : -1.0f, 0});
+}
+
+void HandDishTest::scrubClean() {
+    takeSpongeAndScrub(kScrubSteps);
+    lift();
+    settle();
+}
+
+void HandDishTest::waterOn() {
+    tap(blueHandleAt().x, blueHandleAt().y);
+    wait(kWaterSeconds);
+}
+
+void HandDishTest::waterOff() {
+    tap(redHandleAt().x, redHandleAt().y);
+    host().frame();
+}
+
+void HandDishTest::plateToBasket() {
+    const int i = scene().platesWashed();
+    press(washSpot());
+    slide(slotAt(i));
+    lift();
+    settle();
+}
+
+void HandDishTest::washOnePlate() {
+    plateToSpot();
+    pourSoap();
+    scrubClean();
+    waterOn();
+    waterOff();
+    plateToBasket();
+}
+
+int HandDishTest::shownBubbles() const {
+    int n = 0;
+    for (int i = 0; i < kBubbleCount; ++i) n += scene().bubble(i)->getOpacity() == 255 ? 1 : 0;
+    return n;
+}
+
+int HandDishTest::praises() const {
+    int n = 0;
+    for (const char* voice : kPraiseVoices) n += countTrace("sound \"" + std::string(voice) + "\"");
+    return n;
+}
+
+bool HandDishTest::waitUntil(const std::function<bool()>& done, double timeout) {
+    for (double t = 0; t < timeout; t += host().frameSeconds()) {
+        if (done()) return true;
+        host().frame();
+    }
+    return done();
+}

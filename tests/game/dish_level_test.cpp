@@ -1,0 +1,55 @@
+#include <string>
+
+#include "engine/core/director.h"
+#include "game/shared/globals.h"
+#include "game/shared/level_table.h"
+#include "tests/game/dish_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kPlayButton{695, 367};
+constexpr Vec2 kLevelMapButton{60, 605};
+constexpr Vec2 kHandPicture{778, 233};
+
+class DishLevelTest : public HandDishTest {
+  protected:
+    bool takesTouches(const char* name) {
+        return waitUntil(
+            [&] {
+                return runningSceneName() == name &&
+                       engine::Director::instance().getEventDispatcher().isEnabled() &&
+                       !engine::Director::instance().isTransitionRunning();
+            },
+            5);
+    }
+};
+
+TEST_F(DishLevelTest, HandWashingPlaysFromTheMapThroughTheChooserAndTheMapThenShowsIconFiveClean) {
+    startApp();
+    ASSERT_TRUE(takesTouches("Main_Screen"));
+    wait(1.0);
+    tap(kPlayButton.x, kPlayButton.y);
+    ASSERT_TRUE(takesTouches("Level_Screen"));
+
+    const Vec2 icon = levelRow(kLevelDishWashing).icon;
+    tap(icon.x, icon.y);
+    ASSERT_TRUE(takesTouches("Dish_Wash_Popup"));
+    EXPECT_TRUE(traced("scene Dish_Wash_Popup crossfade 1.000"));
+    tap(kHandPicture.x, kHandPicture.y);
+    ASSERT_TRUE(takesTouches("Hand_Dishwash"));
+
+    for (int i = 0; i < Hand_Dishwash::kPlateCount; ++i) washOnePlate();
+    EXPECT_TRUE(traced("store \"isLevelDone4\" true"));
+
+    wait(1.0);
+    tap(kLevelMapButton.x, kLevelMapButton.y);
+    ASSERT_TRUE(takesTouches("Level_Screen"));
+    clearTrace();
+    host().dump();
+    EXPECT_TRUE(traced("\"LS_Icon_Clean_5.png\""));
+    EXPECT_EQ(countTrace("\"LS_Icon_Clean_"), 1);
+}
+
+}  // namespace
