@@ -120,7 +120,9 @@ void Director::mainLoop(double dt) {
     if (animating_) {
         const bool transitionStarted = startPending();
         if (running_) {
-            std::vector<Node*> nodes;
+            // Every node is held for the frame, so callbacks may remove any of them safely.
+            std::vector<Node*>& nodes = frameNodes_;
+            nodes.clear();
             running_->visitInDrawOrder([&nodes](Node* n) {
                 n->retain();
                 nodes.push_back(n);
@@ -133,6 +135,7 @@ void Director::mainLoop(double dt) {
                 }
             }
             for (Node* n : nodes) n->release();
+            nodes.clear();
         }
         // A transition counts from the frame after the one it started in.
         if (transition_.active && !transitionStarted) {

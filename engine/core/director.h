@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/core/input.h"
@@ -77,6 +78,11 @@ class Director {
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
     FrameLayout currentFrame() const;
+    // Tells the renderer that the scene is about to change between frames (see
+    // Renderer::settle); input and the host call it before they change anything.
+    void settleFrame() {
+        if (renderer_) renderer_->settle();
+    }
     void setStore(std::unique_ptr<KeyValueStore> store);
     KeyValueStore& store();
 
@@ -113,6 +119,7 @@ class Director {
     bool ended_ = false;
     EventDispatcher dispatcher_;
     Renderer* renderer_ = nullptr;
+    std::vector<Node*> frameNodes_;  // reused every frame: the nodes to advance
 };
 
 }  // namespace engine

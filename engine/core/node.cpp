@@ -20,17 +20,11 @@ uint64_t currentFrameOrNone() {
 }
 }  // namespace
 
-struct Node::Running {
-    std::unique_ptr<Action> action;
-    bool started = false;
-    uint64_t skipFrame = UINT64_MAX;
-};
-
 Node::Node() = default;
 
 Node::~Node() {
     Director::instance().getEventDispatcher().removeListenersFor(this);
-    for (auto& r : actions_) r->action->cancel();
+    for (auto& r : actions_) r.action->cancel();
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -180,33 +174,48 @@ void Node::resume() {
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
-    auto r = std::make_shared<Running>();
-    r->action = std::move(action);
-    Action* raw = r->action.get();
-    actions_.push_back(r);
+    Action* raw = action.get();
+    actions_.push_back({std::move(action)});
     if (running_) {
         // Starting captures the start values now; zero-length first steps take effect at once.
         // An action over at once stays listed until the next tick, so the pointer handed back
         // is still good for the caller.
-        r->started = true;
-        r->skipFrame = currentFrameOrNone();
+        Running& r = actions_.back();
+        r.started = true;
+        r.skipFrame = currentFrameOrNone();
+        ++busy_;
         raw->start(this);
         raw->step(0);
+        if (--busy_ == 0 && needsSweep_) sweep();
     }
     return raw;
 }
 
+void Node::sweep() {
+    needsSweep_ = false;
+    std::erase_if(actions_, [](const Running& r) { return r.finished || r.action->isCancelled(); });
+    std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return t->cancelled; });
+}
+
 void Node::stopAllActions() {
-    std::vector<std::shared_ptr<Running>> old;
-    old.swap(actions_);
-    for (auto& r : old) r->action->cancel();
+    for (auto& r : actions_) r.action->cancel();
+    if (busy_ > 0) {
+        needsSweep_ = true;
+    } else {
+        actions_.clear();
+    }
 }
 
 void Node::stopActionByTag(int tag) {
     for (auto it = actions_.begin(); it != actions_.end(); ++it) {
-        if ((*it)->action->getTag() == tag && !(*it)->action->isDone()) {
-            (*it)->action->cancel();
-            actions_.erase(it);
+        Action& a = *it->action;
+        if (a.getTag() == tag && !a.isDone() && !a.isCancelled()) {
+            a.cancel();
+            if (busy_ > 0) {
+                needsSweep_ = true;
+            } else {
+                actions_.erase(it);
+            }
             return;
         }
     }
@@ -215,13 +224,13 @@ void Node::stopActionByTag(int tag) {
 int Node::getNumberOfRunningActions() const {
     int n = 0;
     for (const auto& r : actions_)
-        if (!r->action->isDone() && !r->action->isCancelled()) ++n;
+        if (!r.action->isDone() && !r.action->isCancelled()) ++n;
     return n;
 }
 
 void Node::scheduleOnce(Callback callback, float delay, const std::string& key) {
     if (!key.empty()) unschedule(key);
-    auto t = std::make_shared<Timer>();
+    auto t = std::make_unique<Timer>();
     t->key = key;
     t->once = std::move(callback);
     t->delay = delay;
@@ -232,7 +241,7 @@ void Node::scheduleOnce(Callback callback, float delay, const std::string& key) 
 
 void Node::scheduleUpdate(std::function<void(float)> callback, const std::string& key) {
     unschedule(key);
-    auto t = std::make_shared<Timer>();
+    auto t = std::make_unique<Timer>();
     t->key = key;
     t->every = std::move(callback);
     t->started = running_;
@@ -242,9 +251,13 @@ void Node::scheduleUpdate(std::function<void(float)> callback, const std::string
 
 void Node::unschedule(const std::string& key) {
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if ((*it)->key == key) {
+        if (!(*it)->cancelled && (*it)->key == key) {
             (*it)->cancelled = true;
-            timers_.erase(it);
+            if (busy_ > 0) {
+                needsSweep_ = true;
+            } else {
+                timers_.erase(it);
+            }
             return;
         }
     }
@@ -252,52 +265,70 @@ void Node::unschedule(const std::string& key) {
 
 void Node::unscheduleAll() {
     for (auto& t : timers_) t->cancelled = true;
-    timers_.clear();
+    if (busy_ > 0) {
+        needsSweep_ = true;
+    } else {
+        timers_.clear();
+    }
 }
 
 bool Node::isScheduled(const std::string& key) const {
     return std::any_of(timers_.begin(), timers_.end(),
-                       [&](const auto& t) { return t->key == key; });
+                       [&](const auto& t) { return !t->cancelled && t->key == key; });
 }
 
 void Node::tick(float dt) {
     const uint64_t frame = Director::instance().frames();
-    if (!timers_.empty()) {
-        std::vector<std::shared_ptr<Timer>> timers = timers_;
-        for (auto& t : timers) {
-            if (t->cancelled || !running_ || paused_) continue;
-            if (!t->started) {
-                // Counting starts when the node entered the running scene: the frame it
-                // entered in adds nothing, a later frame (its tick missed) adds its full step.
-                t->started = true;
-                if (enteredFrame_ == frame) continue;
-            }
-            if (t->skipFrame == frame) continue;
-            if (t->every) {
-                t->every(dt);
-                continue;
-            }
-            t->elapsed += dt;
-            if (t->elapsed + kTimeEpsilon >= t->delay) {
-                t->cancelled = true;
-                std::erase(timers_, t);
-                t->once();
-            }
+    ++busy_;
+    if (!timers_.empty()) tickTimers(dt, frame);
+    if (!actions_.empty()) tickActions(dt, frame);
+    if (--busy_ == 0 && needsSweep_) sweep();
+}
+
+// Only the timers there were when the tick began take part; none is removed meanwhile.
+void Node::tickTimers(float dt, uint64_t frame) {
+    const size_t count = timers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Timer* t = timers_[i].get();
+        if (t->cancelled || !running_ || paused_) continue;
+        if (!t->started) {
+            // Counting starts when the node entered the running scene: the frame it
+            // entered in adds nothing, a later frame (its tick missed) adds its full step.
+            t->started = true;
+            if (enteredFrame_ == frame) continue;
+        }
+        if (t->skipFrame == frame) continue;
+        if (t->every) {
+            t->every(dt);
+            continue;
+        }
+        t->elapsed += dt;
+        if (t->elapsed + kTimeEpsilon >= t->delay) {
+            t->cancelled = true;
+            needsSweep_ = true;
+            t->once();
         }
     }
-    if (!actions_.empty()) {
-        std::vector<std::shared_ptr<Running>> running = actions_;
-        for (auto& r : running) {
-            if (r->action->isCancelled() || !running_ || paused_) continue;
-            if (!r->started) {
-                // As for timers: a node that entered in an earlier frame has run for this step.
-                r->started = true;
-                r->action->start(this);
-                r->action->step(enteredFrame_ == frame ? 0 : dt);
-            } else if (r->skipFrame != frame) {
-                r->action->step(dt);
-            }
-            if (r->action->isDone()) std::erase(actions_, r);
+}
+
+// As for timers: the actions listed when the tick began; a step may add more (they wait for
+// the next tick) or cancel any, and the list may grow, so entries are looked up by index.
+void Node::tickActions(float dt, uint64_t frame) {
+    const size_t count = actions_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Action* a = actions_[i].action.get();
+        if (a->isCancelled() || !running_ || paused_) continue;
+        if (!actions_[i].started) {
+            // As for timers: a node that entered in an earlier frame has run for this step.
+            actions_[i].started = true;
+            a->start(this);
+            a->step(enteredFrame_ == frame ? 0 : dt);
+        } else if (actions_[i].skipFrame != frame) {
+            a->step(dt);
+        }
+        if (a->isDone()) {
+            actions_[i].finished = true;
+            needsSweep_ = true;
         }
     }
 }

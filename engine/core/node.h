@@ -149,7 +149,16 @@ class Node : public Ref {
         bool cancelled = false;
         uint64_t skipFrame = UINT64_MAX;  // scheduled during this frame: count from the next
     };
-    struct Running;
+    struct Running {
+        std::unique_ptr<Action> action;
+        bool started = false;
+        bool finished = false;  // done when last stepped: dropped at the next sweep
+        uint64_t skipFrame = UINT64_MAX;
+    };
+    void tickTimers(float dt, uint64_t frame);
+    void tickActions(float dt, uint64_t frame);
+    // Drops finished and cancelled entries once no step or callback of this node runs.
+    void sweep();
 
     void sortChildren() const;
     void detachChild(Node* child, bool cleanup);
@@ -173,8 +182,13 @@ class Node : public Ref {
     bool paused_ = false;
     uint64_t enteredFrame_ = UINT64_MAX;  // frame of the last onEnter (none: between frames)
     int drawOrder_ = 0;
-    std::vector<std::shared_ptr<Running>> actions_;
-    std::vector<std::shared_ptr<Timer>> timers_;
+    // Actions and timers are walked in place, not copied: while one of this node's steps or
+    // callbacks runs (`busy_`), entries are only marked as cancelled and swept afterwards, so
+    // nothing a callback does can free what is running.
+    std::vector<Running> actions_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    int busy_ = 0;
+    bool needsSweep_ = false;
 };
 
 template <typename F>

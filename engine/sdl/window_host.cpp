@@ -62,8 +62,12 @@ bool windowSystemAvailable(std::string& why) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool visible = !invisibleDriver(driver);
-    if (!visible) why = std::string("SDL found no window system, only its ") + driver + " driver";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!visible) {
+        why = std::string("SDL found no window system, only its ") + driver + " driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Otherwise video stays up for the window: starting it again costs a connection to the
+    // display. runWindow's own start and stop are counted by SDL on top of this one.
     return visible;
 }
 

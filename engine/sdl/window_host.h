@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// Whether a real window can be opened here. When not, `why` holds SDL's reason.
+// Whether a real window can be opened here. When not, `why` holds SDL's reason; when it can,
+// SDL video stays started for runWindow.
 bool windowSystemAvailable(std::string& why);
 
 // Runs the app in a window named "Glimmerwick" of options.frameSize (resizable), with sound,
