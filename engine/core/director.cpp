@@ -27,12 +27,6 @@ std::unique_ptr<GLView> GLView::createWithName(const std::string& name) {
     return std::make_unique<GLView>(name, Size{p.frameWidth(), p.frameHeight()});
 }
 
-Director& Director::instance() {
-    // Never destroyed: nodes held by globals may still be released during static destruction.
-    static Director* director = new Director();
-    return *director;
-}
-
 Director::Director() = default;
 Director::~Director() = default;
 

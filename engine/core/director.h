@@ -38,7 +38,11 @@ enum class TransitionKind { None, Fade, CrossFade };
 // Runs the one scene on screen, its transitions, the frame loop and the input gate.
 class Director {
   public:
-    static Director& instance();
+    // Never destroyed: nodes held by globals may still be released during static destruction.
+    static Director& instance() {
+        static Director* director = new Director();
+        return *director;
+    }
 
     void setOpenGLView(std::unique_ptr<GLView> view);
     GLView* getOpenGLView() const { return view_.get(); }

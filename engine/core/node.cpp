@@ -131,11 +131,6 @@ void Node::sortChildren() const {
     childrenDirty_ = false;
 }
 
-const std::vector<Node*>& Node::getChildren() const {
-    sortChildren();
-    return children_;
-}
-
 void Node::setLocalZOrder(int z) {
     if (z == zOrder_) return;
     zOrder_ = z;
@@ -277,7 +272,7 @@ bool Node::isScheduled(const std::string& key) const {
                        [&](const auto& t) { return !t->cancelled && t->key == key; });
 }
 
-void Node::tick(float dt) {
+void Node::tickNow(float dt) {
     const uint64_t frame = Director::instance().frames();
     ++busy_;
     if (!timers_.empty()) tickTimers(dt, frame);
@@ -348,6 +343,7 @@ Sprite* Sprite::create(const std::string& picture) {
 }
 
 void Sprite::setTexture(const std::string& picture) {
+    if (picture != picture_) drawMemo().cache = 0;  // a new picture: its texture is looked up anew
     picture_ = picture;
     setContentSize(Assets::instance().pictureSize(picture));
 }

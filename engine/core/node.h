@@ -80,7 +80,10 @@ class Node : public Ref {
     Node* getChildByTag(int tag) const;
     Node* getParent() const { return parent_; }
     // Children sorted for drawing: by z-order, equal z-orders in order of arrival.
-    const std::vector<Node*>& getChildren() const;
+    const std::vector<Node*>& getChildren() const {
+        if (childrenDirty_) sortChildren();
+        return children_;
+    }
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return zOrder_; }
 
@@ -114,7 +117,9 @@ class Node : public Ref {
 
     // Advances this node's own actions and timers by dt (called by the director for every
     // running, unpaused node).
-    void tick(float dt);
+    void tick(float dt) {
+        if (!timers_.empty() || !actions_.empty()) tickNow(dt);
+    }
     // Called every frame for running nodes before actions, for node kinds that simulate
     // (particles, skeletons).
     virtual void update(float dt) {}
@@ -122,6 +127,16 @@ class Node : public Ref {
     // --- description, for the trace's dump and for drawing ---
     virtual const char* kind() const { return "node"; }
     virtual std::string picture() const { return {}; }
+
+    // What the renderer drawing this node has found out about it (its kind, the texture of
+    // its picture), kept here so that drawing needs no lookups by name or type each frame.
+    // `cache` names the texture cache the texture handle belongs to (0: none yet).
+    struct DrawMemo {
+        uint32_t cache = 0;
+        uint32_t texture = 0;
+        uint8_t kind = 0;
+    };
+    DrawMemo& drawMemo() const { return drawMemo_; }
 
     // Draw-order index assigned during the last visit (higher draws later, on top).
     int drawOrder() const { return drawOrder_; }
@@ -155,6 +170,7 @@ class Node : public Ref {
         bool finished = false;  // done when last stepped: dropped at the next sweep
         uint64_t skipFrame = UINT64_MAX;
     };
+    void tickNow(float dt);
     void tickTimers(float dt, uint64_t frame);
     void tickActions(float dt, uint64_t frame);
     // Drops finished and cancelled entries once no step or callback of this node runs.
@@ -182,6 +198,7 @@ class Node : public Ref {
     bool paused_ = false;
     uint64_t enteredFrame_ = UINT64_MAX;  // frame of the last onEnter (none: between frames)
     int drawOrder_ = 0;
+    mutable DrawMemo drawMemo_;
     // Actions and timers are walked in place, not copied: while one of this node's steps or
     // callbacks runs (`busy_`), entries are only marked as cancelled and swept afterwards, so
     // nothing a callback does can free what is running.

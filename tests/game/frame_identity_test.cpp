@@ -5,6 +5,7 @@
 // change of the drawing itself be intended, the failure prints the new fingerprints.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -102,7 +103,8 @@ bool fingerprint(const fs::path& file, uint64_t& out) {
 }
 
 TEST(FrameIdentity, ScreenshotsAreTheFramesDrawnEveryFrameBefore) {
-    const fs::path dir = fs::temp_directory_path() / "gw-frame-identity";
+    const fs::path dir =
+        fs::temp_directory_path() / ("gw-frame-identity-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "tour.txt") << kTour;
