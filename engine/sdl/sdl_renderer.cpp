@@ -40,8 +40,14 @@ SdlRenderer::~SdlRenderer() {
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
-    // SDL tries the accelerated drivers first (or the one SDL_RENDER_DRIVER names).
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    // SDL's software renderer straight into the window's own surface, unless SDL_RENDER_DRIVER
+    // names another driver: the game draws mostly plain copies, which it does fast; the
+    // window then shows exactly the pictures of headless runs; and it starts at once, where a
+    // GL context (or SDL's GL-backed window surface) takes a tenth of a second or more.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_Renderer* r = nullptr;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && *driver) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         log("renderer: cannot draw into the window (%s)", SDL_GetError());

@@ -15,7 +15,7 @@ namespace engine {
 // read (screenshots) or when something outside the frame loop is about to change the scene.
 class SdlRenderer : public Renderer {
   public:
-    // An accelerated renderer for the window where there is one, else a software one.
+    // SDL's software renderer into the window, or the driver SDL_RENDER_DRIVER names.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
     // Draws into a width x height picture in memory.
     static std::unique_ptr<SdlRenderer> createSoftware(int width, int height);
