@@ -4,7 +4,7 @@
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libpugixml-dev zlib1g-dev libpng-dev \
             libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-            fonts-dejavu-core xvfb xdotool xauth
+            fonts-dejavu-core xvfb xdotool xauth libsdl2-tests
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build test play bench release format clean
@@ -39,7 +39,7 @@ play: release
 	@tools/play.sh build/release
 
 bench: release
-	@build/release/bench/glimmerwick_bench
+	@bench/run.sh build/release
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -57,8 +57,10 @@ void sceneFrame(benchmark::State& state, const Screen& screen, bool dragging) {
     Vec2 at = dragStart();
     if (dragging) host.touchDown(at);
     host.wait(0.5);
-    const uint64_t before = bench::allocations();
     float side = 1;
+    if (dragging) host.touchMove({at.x + 15, at.y + 10});  // lists reused by every move grow once
+    host.frame();
+    const uint64_t before = bench::allocations();
     for (auto _ : state) {
         if (dragging) {
             side = -side;
