@@ -114,17 +114,20 @@ void Director::mainLoop(double dt) {
     if (animating_) {
         const bool transitionStarted = startPending();
         if (running_) {
-            // Every node is held for the frame, so callbacks may remove any of them safely.
+            // The nodes with something to advance, in drawing order as the frame begins; each
+            // is held for the frame, so callbacks may remove any of them safely. A node that
+            // gets work during the frame starts with it on the next one, as it would anyway.
             std::vector<Node*>& nodes = frameNodes_;
             nodes.clear();
             running_->visitInDrawOrder([&nodes](Node* n) {
+                if (!n->hasFrameWork()) return;
                 n->retain();
                 nodes.push_back(n);
             });
             const float step = static_cast<float>(dt);
             for (Node* n : nodes) {
                 if (n->isRunning() && !n->isPaused()) {
-                    n->update(step);
+                    if (!n->updateIsEmpty()) n->update(step);
                     n->tick(step);
                 }
             }

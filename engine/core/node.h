@@ -121,8 +121,12 @@ class Node : public Ref {
         if (!timers_.empty() || !actions_.empty()) tickNow(dt);
     }
     // Called every frame for running nodes before actions, for node kinds that simulate
-    // (particles, skeletons).
-    virtual void update(float dt) {}
+    // (particles, skeletons). This one does nothing and marks the node so that the director
+    // stops calling it; an override replaces it (and need not call it).
+    virtual void update(float dt) { updateIsEmpty_ = true; }
+    // Whether the director has anything to advance on this node each frame.
+    bool hasFrameWork() const { return !updateIsEmpty_ || !timers_.empty() || !actions_.empty(); }
+    bool updateIsEmpty() const { return updateIsEmpty_; }
 
     // --- description, for the trace's dump and for drawing ---
     virtual const char* kind() const { return "node"; }
@@ -206,6 +210,7 @@ class Node : public Ref {
     std::vector<std::unique_ptr<Timer>> timers_;
     int busy_ = 0;
     bool needsSweep_ = false;
+    bool updateIsEmpty_ = false;
 };
 
 template <typename F>
