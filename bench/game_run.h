@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/headless/host.h"
+#include "engine/sdl/software_video.h"
 
 namespace bench {
 
@@ -13,11 +14,13 @@ class GameRun {
     explicit GameRun(bool withRenderer);
     ~GameRun();
     engine::Host& host() { return *host_; }
+    // The software renderer, when attached.
+    engine::SoftwareVideo* video() { return video_.get(); }
     bool started() const { return started_; }
 
   private:
     std::unique_ptr<engine::Host> host_;
-    std::shared_ptr<void> video_;  // the software renderer, when attached
+    std::unique_ptr<engine::SoftwareVideo> video_;
     bool started_ = false;
 };
 

@@ -15,9 +15,11 @@ trap 'rm -rf "$tmp"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null' EXIT
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR ? v[int((NR+1)/2)] : "n/a")}'; }
 
-echo "== Frames of the engine and of every screen (allocations counted per frame)"
-"$build/bench/glimmerwick_bench" --benchmark_counters_tabular=true \
-    --benchmark_out="$tmp/bench.json" --benchmark_out_format=json 2>/dev/null
+# The machine may be busy: each benchmark runs 5 times and its median counts.
+echo "== Frames of the engine and of every screen (allocations counted per frame; medians of 5)"
+"$build/bench/glimmerwick_bench" --benchmark_counters_tabular=true --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_out="$tmp/bench.json" \
+    --benchmark_out_format=json 2>/dev/null | grep -v '_\(mean\|stddev\|cv\) '
 echo
 
 echo "== Renderer beside SDL's testsprite2: 640x480, its icon.bmp, software renderer, dummy video"
@@ -58,15 +60,16 @@ echo
 # The goal figures, read from the benchmark's JSON report (one "key": value per line).
 awk -v r100="${ratios[0]}" -v r1000="${ratios[1]}" -v window="$window" '
     function value() { v = $2; gsub(/[",]/, "", v); return v + 0 }
-    /"name":/ { name = $2; gsub(/[",]/, "", name) }
+    /"name":/ { name = $2; gsub(/[",]/, "", name); if (name !~ /_median$/) name = "" }
+    name == "" { next }
     /"real_time":/ { if (name ~ /^BM_SceneFrame\/.*\/idle/ && value() > idle) idle = value() }
-    /"allocs\/frame":/ { if (value() > allocs) allocs = value() }
+    /"allocs\/frame":/ { if (name !~ /^BM_DrawnFrame/ && value() > allocs) allocs = value() }
     /"ns\/action":/ { action = value() * 1e9 }
     /"sim\/wall":/ { ratio = value() }
     END {
         print "== Goals"
         printf "scripted headless frame, slowest idle screen: %.2f us\n", idle
-        printf "heap allocations per steady frame, most:      %g\n", allocs
+        printf "heap allocations per steady frame, most:      %g (simulation; drawn frames above)\n", allocs
         printf "cost per active action, 500 sprites:          %.1f ns\n", action
         printf "renderer / testsprite2, 100 and 1000 sprites: %s and %s\n", r100, r1000
         printf "window start-up to first frame (Xvfb):        %s ms\n", window

@@ -45,15 +45,23 @@ Vec2 dragStart() {
     return {900, 100};
 }
 
-void sceneFrame(benchmark::State& state, const Screen& screen, bool dragging) {
-    bench::GameRun run(!dragging);
-    if (!run.started()) return state.SkipWithError("the game did not start");
-    engine::Host& host = run.host();
+void reach(engine::Host& host, const Screen& screen) {
     host.wait(3);
     for (Vec2 tap : screen.taps) {
         host.tap(tap);
         host.wait(3.5);
     }
+}
+
+// Idle frames run as a script's `wait` runs them, with the software renderer attached (it
+// draws nothing unless a picture is taken). While a finger drags, a move lands between every
+// two frames; the renderer would draw the frame before each move (so that a screenshot then
+// still shows it), which is the drawn-frame benchmark below, so it is left out here.
+void sceneFrame(benchmark::State& state, const Screen& screen, bool dragging) {
+    bench::GameRun run(!dragging);
+    if (!run.started()) return state.SkipWithError("the game did not start");
+    engine::Host& host = run.host();
+    reach(host, screen);
     Vec2 at = dragStart();
     if (dragging) host.touchDown(at);
     host.wait(0.5);
@@ -71,6 +79,25 @@ void sceneFrame(benchmark::State& state, const Screen& screen, bool dragging) {
     state.counters["allocs/frame"] = benchmark::Counter(
         static_cast<double>(bench::allocations() - before), benchmark::Counter::kAvgIterations);
     if (dragging) host.touchUp(at);
+}
+
+// A frame drawn in full by the software renderer at 1024 x 768, as a window or a screenshot
+// draws it.
+void drawnFrame(benchmark::State& state, const Screen& screen) {
+    bench::GameRun run(true);
+    if (!run.started() || !run.video()) return state.SkipWithError("no game or no renderer");
+    engine::Host& host = run.host();
+    reach(host, screen);
+    engine::SdlRenderer& renderer = run.video()->renderer();
+    host.frame();
+    renderer.settle();
+    const uint64_t before = bench::allocations();
+    for (auto _ : state) {
+        host.frame();
+        renderer.settle();
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::allocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 // The demo plays every level it knows; its progress lines go nowhere meanwhile.
@@ -106,6 +133,12 @@ void registerScreens() {
                 sceneFrame(st, s, dragging);
             })->Unit(benchmark::kMicrosecond);
         }
+    }
+    for (const Screen& s : kScreens) {
+        const std::string name = std::string("BM_DrawnFrame/") + s.name;
+        benchmark::RegisterBenchmark(name.c_str(), [&s](benchmark::State& st) {
+            drawnFrame(st, s);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_Autoplay", BM_AutoplaySimulatedPerWallSecond)
         ->UseManualTime()
