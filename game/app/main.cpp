@@ -10,6 +10,7 @@
 #include "game/app/asset_setup.h"
 #include "game/app/autoplay.h"
 #include "game/app/java_stand_ins.h"
+#include "game/shared/level_table.h"
 
 #if GW_HAVE_SDL && __has_include("engine/sdl/window_host.h")
 #include "engine/sdl/window_host.h"
@@ -65,6 +66,7 @@ namespace {
 
 constexpr const char* kProgram = "glimmerwick";
 constexpr const char* kAutoplayFlag = "--autoplay";
+constexpr const char* kLevelsFlag = "--levels";
 constexpr int kUsageError = 2;
 
 int runHeadless(const engine::HostOptions& options) {
@@ -93,11 +95,16 @@ int runHeadless(const engine::HostOptions& options) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag});
+    const auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag, kLevelsFlag});
     if (!options) {
         std::cerr << kProgram << ": " << error << "\n"
-                  << engine::hostUsage(kProgram) << " [" << kAutoplayFlag << "]\n";
+                  << engine::hostUsage(kProgram) << " [" << kAutoplayFlag << "] [" << kLevelsFlag
+                  << "]\n";
         return kUsageError;
+    }
+    if (options->hasFlag(kLevelsFlag)) {
+        std::cout << levelListing();
+        return 0;
     }
 
     setUpGameAssets(options->assets);
