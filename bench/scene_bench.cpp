@@ -15,24 +15,25 @@
 #include "engine/core/director.h"
 #include "game/app/autoplay.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/shared/level_table.h"
 
 namespace {
 
 using engine::Vec2;
 
-// The screens a player reaches, and the taps that reach them from the title screen.
+// The screens a player reaches, and the taps that reach them from the title screen: the
+// title, the level map and every built level of the level table.
 struct Screen {
-    const char* name;
+    std::string name;
     std::vector<Vec2> taps;  // each followed by the screen's arrival time
 };
 constexpr Vec2 kPlay{695, 367};
-const Screen kScreens[] = {
-    {"title", {}},
-    {"level_map", {kPlay}},
-    {"bedroom", {kPlay, {256, 459}}},
-    {"bathroom", {kPlay, {769, 458}}},
-    {"kitchen", {kPlay, {810, 219}}},
-};
+std::vector<Screen> screens() {
+    std::vector<Screen> all{{"title", {}}, {"level_map", {kPlay}}};
+    for (const LevelRow& row : levelRows())
+        if (row.create) all.push_back({row.place, {kPlay, row.icon}});
+    return all;
+}
 
 // Where a finger can hold something on the screen: a room's first waste object, elsewhere
 // an empty spot.
@@ -125,17 +126,17 @@ void BM_AutoplaySimulatedPerWallSecond(benchmark::State& state) {
 }
 
 void registerScreens() {
+    static const std::vector<Screen> kScreens = screens();
     for (const Screen& s : kScreens) {
         for (bool dragging : {false, true}) {
-            const std::string name =
-                std::string("BM_SceneFrame/") + s.name + (dragging ? "/drag" : "/idle");
+            const std::string name = "BM_SceneFrame/" + s.name + (dragging ? "/drag" : "/idle");
             benchmark::RegisterBenchmark(name.c_str(), [&s, dragging](benchmark::State& st) {
                 sceneFrame(st, s, dragging);
             })->Unit(benchmark::kMicrosecond);
         }
     }
     for (const Screen& s : kScreens) {
-        const std::string name = std::string("BM_DrawnFrame/") + s.name;
+        const std::string name = "BM_DrawnFrame/" + s.name;
         benchmark::RegisterBenchmark(name.c_str(), [&s](benchmark::State& st) {
             drawnFrame(st, s);
         })->Unit(benchmark::kMillisecond);
