@@ -117,13 +117,18 @@ void Director::mainLoop(double dt) {
             // The nodes with something to advance, in drawing order as the frame begins; each
             // is held for the frame, so callbacks may remove any of them safely. A node that
             // gets work during the frame starts with it on the next one, as it would anyway.
+            // The list is kept while the tree stays as it is (a node whose work has ended
+            // just has nothing to do until the list is made again).
             std::vector<Node*>& nodes = frameNodes_;
-            nodes.clear();
-            running_->visitInDrawOrder([&nodes](Node* n) {
-                if (!n->hasFrameWork()) return;
-                n->retain();
-                nodes.push_back(n);
-            });
+            if (running_ != plannedScene_ || Node::treeRevision() != plannedRevision_) {
+                nodes.clear();
+                running_->visitInDrawOrder([&nodes](Node* n) {
+                    if (n->hasFrameWork()) nodes.push_back(n);
+                });
+                plannedScene_ = running_;
+                plannedRevision_ = Node::treeRevision();
+            }
+            for (Node* n : nodes) n->retain();
             const float step = static_cast<float>(dt);
             for (Node* n : nodes) {
                 if (n->isRunning() && !n->isPaused()) {
@@ -132,7 +137,6 @@ void Director::mainLoop(double dt) {
                 }
             }
             for (Node* n : nodes) n->release();
-            nodes.clear();
         }
         // A transition counts from the frame after the one it started in.
         if (transition_.active && !transitionStarted) {
@@ -196,6 +200,8 @@ void Director::reset() {
         running_ = nullptr;
     }
     FramePool::instance().drain();
+    frameNodes_.clear();
+    plannedScene_ = nullptr;
     dispatcher_ = EventDispatcher();
     frames_ = 0;
     time_ = 0;

@@ -123,7 +123,10 @@ class Director {
     bool ended_ = false;
     EventDispatcher dispatcher_;
     Renderer* renderer_ = nullptr;
-    std::vector<Node*> frameNodes_;  // reused every frame: the nodes to advance
+    // The nodes to advance, made again when the tree or the scene changes.
+    std::vector<Node*> frameNodes_;
+    Scene* plannedScene_ = nullptr;
+    uint64_t plannedRevision_ = 0;
 };
 
 }  // namespace engine

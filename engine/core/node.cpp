@@ -11,6 +11,7 @@
 namespace engine {
 namespace {
 uint64_t nextArrival = 1;
+uint64_t revision = 0;  // see Node::treeRevision
 constexpr double kTimeEpsilon = 1e-7;
 
 // Work started while a frame is being processed begins counting on the next frame.
@@ -29,6 +30,10 @@ Node::~Node() {
         child->parent_ = nullptr;
         child->release();
     }
+}
+
+uint64_t Node::treeRevision() {
+    return revision;
 }
 
 Node* Node::create() {
@@ -80,6 +85,7 @@ void Node::addChild(Node* child, int zOrder) {
     child->arrival_ = nextArrival++;
     children_.push_back(child);
     childrenDirty_ = true;
+    ++revision;
     if (running_) child->onEnter();
 }
 
@@ -103,12 +109,14 @@ void Node::removeChild(Node* child, bool cleanupToo) {
 }
 
 void Node::detachChild(Node* child, bool cleanupToo) {
+    ++revision;
     if (child->running_) child->onExit();
     if (cleanupToo) child->cleanup();
     child->parent_ = nullptr;
 }
 
 void Node::removeAllChildren(bool cleanupToo) {
+    ++revision;
     std::vector<Node*> kids;
     kids.swap(children_);
     for (Node* child : kids) {
@@ -135,6 +143,7 @@ void Node::setLocalZOrder(int z) {
     if (z == zOrder_) return;
     zOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    ++revision;
 }
 
 void Node::onEnter() {
@@ -171,6 +180,7 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
     Action* raw = action.get();
     actions_.push_back({std::move(action)});
+    ++revision;
     if (running_) {
         // Starting captures the start values now; zero-length first steps take effect at once.
         // An action over at once stays listed until the next tick, so the pointer handed back
@@ -232,6 +242,7 @@ void Node::scheduleOnce(Callback callback, float delay, const std::string& key) 
     t->started = running_;
     t->skipFrame = running_ ? currentFrameOrNone() : UINT64_MAX;
     timers_.push_back(std::move(t));
+    ++revision;
 }
 
 void Node::scheduleUpdate(std::function<void(float)> callback, const std::string& key) {
@@ -242,6 +253,7 @@ void Node::scheduleUpdate(std::function<void(float)> callback, const std::string
     t->started = running_;
     t->skipFrame = running_ ? currentFrameOrNone() : UINT64_MAX;
     timers_.push_back(std::move(t));
+    ++revision;
 }
 
 void Node::unschedule(const std::string& key) {

@@ -124,6 +124,9 @@ class Node : public Ref {
     // (particles, skeletons). This one does nothing and marks the node so that the director
     // stops calling it; an override replaces it (and need not call it).
     virtual void update(float dt) { updateIsEmpty_ = true; }
+    // Changes whenever any node is added, removed, reordered or given an action or a timer:
+    // while it stays, the nodes with frame work and their order stay too.
+    static uint64_t treeRevision();
     // Whether the director has anything to advance on this node each frame.
     bool hasFrameWork() const { return !updateIsEmpty_ || !timers_.empty() || !actions_.empty(); }
     bool updateIsEmpty() const { return updateIsEmpty_; }
