@@ -43,8 +43,14 @@ Node* Node::create() {
 }
 
 Affine Node::nodeToParentTransform() const {
-    const float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    // Most nodes are not turned: cos 0 and sin 0 are exactly 1 and 0 (a turn of -0 keeps its
+    // signed zero through the library's sine).
+    float cs = 1, sn = 0;
+    if (rotation_ != 0 || std::signbit(rotation_)) {
+        const float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     const Vec2 at = ignoreAnchor_ ? position_ + pivot : position_;
     // Clockwise rotation in a y-up space, after scaling about the pivot.
