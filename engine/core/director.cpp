@@ -133,7 +133,7 @@ void Director::mainLoop(double dt) {
             for (Node* n : nodes) {
                 if (n->isRunning() && !n->isPaused()) {
                     if (!n->updateIsEmpty()) n->update(step);
-                    n->tick(step);
+                    n->tick(step, frames_);
                 }
             }
             for (Node* n : nodes) n->release();

@@ -290,18 +290,17 @@ bool Node::isScheduled(const std::string& key) const {
                        [&](const auto& t) { return !t->cancelled && t->key == key; });
 }
 
-void Node::tickNow(float dt) {
-    const uint64_t frame = Director::instance().frames();
-    ++busy_;
-    if (!timers_.empty()) tickTimers(dt, frame);
-    if (!actions_.empty()) tickActions(dt, frame);
-    if (--busy_ == 0 && needsSweep_) sweep();
+uint64_t Node::frameNow() {
+    return Director::instance().frames();
 }
 
-// Only the timers there were when the tick began take part; none is removed meanwhile.
-void Node::tickTimers(float dt, uint64_t frame) {
-    const size_t count = timers_.size();
-    for (size_t i = 0; i < count; ++i) {
+// Only the timers and actions there were when the tick began take part, and none is removed
+// meanwhile (see sweep); a step may add more (they wait for the next tick) or cancel any, and
+// the lists may grow, so entries are looked up by index.
+void Node::tickNow(float dt, uint64_t frame) {
+    ++busy_;
+    const size_t timerCount = timers_.size();
+    for (size_t i = 0; i < timerCount; ++i) {
         Timer* t = timers_[i].get();
         if (t->cancelled || !running_ || paused_) continue;
         if (!t->started) {
@@ -322,13 +321,8 @@ void Node::tickTimers(float dt, uint64_t frame) {
             t->once();
         }
     }
-}
-
-// As for timers: the actions listed when the tick began; a step may add more (they wait for
-// the next tick) or cancel any, and the list may grow, so entries are looked up by index.
-void Node::tickActions(float dt, uint64_t frame) {
-    const size_t count = actions_.size();
-    for (size_t i = 0; i < count; ++i) {
+    const size_t actionCount = actions_.size();
+    for (size_t i = 0; i < actionCount; ++i) {
         Action* a = actions_[i].action.get();
         if (a->isCancelled() || !running_ || paused_) continue;
         if (!actions_[i].started) {
@@ -344,6 +338,7 @@ void Node::tickActions(float dt, uint64_t frame) {
             needsSweep_ = true;
         }
     }
+    if (--busy_ == 0 && needsSweep_) sweep();
 }
 
 Scene* Node::getScene() {

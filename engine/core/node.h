@@ -118,7 +118,7 @@ class Node : public Ref {
     // Advances this node's own actions and timers by dt (called by the director for every
     // running, unpaused node).
     void tick(float dt) {
-        if (!timers_.empty() || !actions_.empty()) tickNow(dt);
+        if (!timers_.empty() || !actions_.empty()) tickNow(dt, frameNow());
     }
     // Called every frame for running nodes before actions, for node kinds that simulate
     // (particles, skeletons). This one does nothing and marks the node so that the director
@@ -177,9 +177,13 @@ class Node : public Ref {
         bool finished = false;  // done when last stepped: dropped at the next sweep
         uint64_t skipFrame = UINT64_MAX;
     };
-    void tickNow(float dt);
-    void tickTimers(float dt, uint64_t frame);
-    void tickActions(float dt, uint64_t frame);
+    // The director's own call, with the frame number it already has.
+    void tick(float dt, uint64_t frame) {
+        if (!timers_.empty() || !actions_.empty()) tickNow(dt, frame);
+    }
+    static uint64_t frameNow();
+    // Timers, then actions: one function, as this runs for every busy node every frame.
+    void tickNow(float dt, uint64_t frame);
     // Drops finished and cancelled entries once no step or callback of this node runs.
     void sweep();
 
