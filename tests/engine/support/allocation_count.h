@@ -5,8 +5,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's allocation hooks (its public interface; the header is not always there).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*onAllocate)(const volatile void*, size_t), void (*onFree)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*,
+                                                                            size_t),
+                                                         void (*onFree)(const volatile void*));
 #define GW_CAN_COUNT_ALLOCATIONS 1
 #endif
 
