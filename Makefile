@@ -4,7 +4,7 @@
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libpugixml-dev zlib1g-dev libpng-dev \
             libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-            fonts-dejavu-core xvfb xdotool xauth \
+            fonts-dejavu-core xvfb xdotool xauth libsdl2-tests \
             openjdk-17-jdk-headless
 JOBS ?= $(shell nproc)
 
@@ -40,8 +40,7 @@ play: release
 	@tools/play.sh build/release
 
 bench: release
-	@build/release/bench/glimmerwick_bench
-	@build/release/bench/skeleton_bench
+	@bench/run.sh build/release
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

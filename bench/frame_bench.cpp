@@ -1,7 +1,9 @@
 // One simulated frame of a busy scene: every sprite loops through three eased steps, so each
-// frame walks the tree, advances 500 sequences inside repeats and evaluates the easings.
+// frame walks the tree, advances 500 sequences inside repeats and evaluates the easings. The
+// cost of one active action is the frame's time over the sprites.
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/action.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
@@ -36,7 +38,13 @@ void BM_FrameOfEasedSprites(benchmark::State& state) {
     const int sprites = static_cast<int>(state.range(0));
     director.runWithScene(busyScene(sprites));
     director.mainLoop(kFrame);  // the scene starts and its actions capture their start values
+    const uint64_t before = bench::allocations();
     for (auto _ : state) director.mainLoop(kFrame);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["ns/action"] =
+        benchmark::Counter(static_cast<double>(sprites) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * sprites);
     director.reset();
 }

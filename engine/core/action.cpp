@@ -24,12 +24,23 @@ double IntervalAction::step(double dt) {
     if (done_ || cancelled_) return dt;
     elapsed_ += dt;
     if (duration_ <= 0 || elapsed_ + kTimeEpsilon >= duration_) {
-        update(1.0f);
+        progress(1.0f);
         done_ = true;
         return duration_ <= 0 ? dt : std::max(0.0, elapsed_ - duration_);
     }
-    update(static_cast<float>(elapsed_ / duration_));
+    progress(static_cast<float>(elapsed_ / duration_));
     return 0;
+}
+
+void IntervalAction::progress(float t) {
+    update(eased_ ? easeValue(ease_, t) : t);
+}
+
+bool IntervalAction::takeEase(Ease ease) {
+    if (eased_) return false;
+    ease_ = ease;
+    eased_ = true;
+    return true;
 }
 
 namespace {
@@ -149,7 +160,9 @@ class Delay : public IntervalAction {
 
 class Sequence : public Action {
   public:
-    explicit Sequence(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {}
+    explicit Sequence(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {
+        for (const auto& s : steps_) duration_ += s->duration();
+    }
     void start(Node* t) override {
         Action::start(t);
         index_ = 0;
@@ -167,11 +180,7 @@ class Sequence : public Action {
         done_ = true;
         return dt;
     }
-    double duration() const override {
-        double d = 0;
-        for (const auto& s : steps_) d += s->duration();
-        return d;
-    }
+    double duration() const override { return duration_; }
     void cancel() override {
         Action::cancel();
         for (auto& s : steps_) s->cancel();
@@ -180,11 +189,14 @@ class Sequence : public Action {
   private:
     std::vector<ActionPtr> steps_;
     size_t index_ = 0;
+    double duration_ = 0;  // the steps' lengths never change: summed once
 };
 
 class Spawn : public Action {
   public:
-    explicit Spawn(std::vector<ActionPtr> parts) : parts_(std::move(parts)) {}
+    explicit Spawn(std::vector<ActionPtr> parts) : parts_(std::move(parts)) {
+        for (const auto& p : parts_) duration_ = std::max(duration_, p->duration());
+    }
     void start(Node* t) override {
         Action::start(t);
         elapsed_ = 0;
@@ -201,13 +213,9 @@ class Spawn : public Action {
         }
         if (!all) return 0;
         done_ = true;
-        return std::max(0.0, elapsed_ - duration());
+        return std::max(0.0, elapsed_ - duration_);
     }
-    double duration() const override {
-        double d = 0;
-        for (const auto& p : parts_) d = std::max(d, p->duration());
-        return d;
-    }
+    double duration() const override { return duration_; }
     void cancel() override {
         Action::cancel();
         for (auto& p : parts_) p->cancel();
@@ -216,11 +224,16 @@ class Spawn : public Action {
   private:
     std::vector<ActionPtr> parts_;
     double elapsed_ = 0;
+    double duration_ = 0;
 };
 
 class Repeat : public Action {
   public:
-    Repeat(ActionPtr inner, uint64_t times) : inner_(std::move(inner)), times_(times) {}
+    Repeat(ActionPtr inner, uint64_t times)
+        : inner_(std::move(inner)),
+          times_(times),
+          innerDuration_(inner_->duration()),
+          instantInner_(innerDuration_ <= 0) {}
     void start(Node* t) override {
         Action::start(t);
         count_ = 0;
@@ -228,8 +241,6 @@ class Repeat : public Action {
     }
     double step(double dt) override {
         if (done_ || cancelled_) return dt;
-        // A zero-length inner action would spin for ever; let it run once per frame.
-        const bool instantInner = inner_->duration() <= 0;
         while (count_ < times_) {
             double left = inner_->step(dt);
             if (cancelled_) return 0;
@@ -237,12 +248,12 @@ class Repeat : public Action {
             dt = left;
             if (++count_ >= times_) break;
             inner_->start(target_);
-            if (instantInner) return 0;
+            if (instantInner_) return 0;
         }
         done_ = true;
         return dt;
     }
-    double duration() const override { return inner_->duration() * static_cast<double>(times_); }
+    double duration() const override { return innerDuration_ * static_cast<double>(times_); }
     void cancel() override {
         Action::cancel();
         inner_->cancel();
@@ -252,6 +263,9 @@ class Repeat : public Action {
     ActionPtr inner_;
     uint64_t times_;
     uint64_t count_ = 0;
+    double innerDuration_;
+    // A zero-length inner action would spin for ever; it runs once per frame.
+    bool instantInner_;
 };
 
 class EaseAction : public IntervalAction {
@@ -265,7 +279,7 @@ class EaseAction : public IntervalAction {
         if (inner_) inner_->start(t);
     }
     void update(float t) override {
-        if (inner_) static_cast<IntervalAction*>(inner_.get())->update(easeValue(ease_, t));
+        if (inner_) static_cast<IntervalAction*>(inner_.get())->progress(easeValue(ease_, t));
     }
     void cancel() override {
         IntervalAction::cancel();
@@ -403,8 +417,10 @@ ActionPtr repeatForever(ActionPtr inner) {
     return std::make_unique<Repeat>(std::move(inner), UINT64_MAX);
 }
 ActionPtr eased(Ease ease, ActionPtr inner) {
-    // Only interval actions have a curve to ease; anything else runs as it is.
-    if (!dynamic_cast<IntervalAction*>(inner.get())) return inner;
+    // Only interval actions have a curve to ease; anything else runs as it is. The curve is
+    // kept on the action itself; an action eased twice gets its second curve from a wrapper.
+    auto* interval = dynamic_cast<IntervalAction*>(inner.get());
+    if (!interval || interval->takeEase(ease)) return inner;
     return std::make_unique<EaseAction>(ease, std::move(inner));
 }
 ActionPtr animate(std::vector<std::string> pictures, double delayPerFrame) {

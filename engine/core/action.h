@@ -40,6 +40,8 @@ class Action {
     int tag_ = -1;
 };
 
+enum class Ease;
+
 // An action spread over a duration; subclasses implement update(t) with t in [0, 1].
 class IntervalAction : public Action {
   public:
@@ -48,10 +50,16 @@ class IntervalAction : public Action {
     double step(double dt) override;
     double duration() const override { return duration_; }
     virtual void update(float t) = 0;
+    // Moves to progress t in [0, 1], through the action's easing curve if it has one.
+    void progress(float t);
+    // Gives the action its easing curve in place (no wrapper); false when it has one already.
+    bool takeEase(Ease ease);
 
   private:
     double duration_;
     double elapsed_ = 0;
+    Ease ease_{};
+    bool eased_ = false;
 };
 
 // --- factories: the actions the game uses ---

@@ -27,12 +27,6 @@ std::unique_ptr<GLView> GLView::createWithName(const std::string& name) {
     return std::make_unique<GLView>(name, Size{p.frameWidth(), p.frameHeight()});
 }
 
-Director& Director::instance() {
-    // Never destroyed: nodes held by globals may still be released during static destruction.
-    static Director* director = new Director();
-    return *director;
-}
-
 Director::Director() = default;
 Director::~Director() = default;
 
@@ -122,16 +116,26 @@ void Director::mainLoop(double dt) {
     if (animating_) {
         const bool transitionStarted = startPending();
         if (running_) {
-            std::vector<Node*> nodes;
-            running_->visitInDrawOrder([&nodes](Node* n) {
-                n->retain();
-                nodes.push_back(n);
-            });
+            // The nodes with something to advance, in drawing order as the frame begins; each
+            // is held for the frame, so callbacks may remove any of them safely. A node that
+            // gets work during the frame starts with it on the next one, as it would anyway.
+            // The list is kept while the tree stays as it is (a node whose work has ended
+            // just has nothing to do until the list is made again).
+            std::vector<Node*>& nodes = frameNodes_;
+            if (running_ != plannedScene_ || Node::treeRevision() != plannedRevision_) {
+                nodes.clear();
+                running_->visitInDrawOrder([&nodes](Node* n) {
+                    if (n->hasFrameWork()) nodes.push_back(n);
+                });
+                plannedScene_ = running_;
+                plannedRevision_ = Node::treeRevision();
+            }
+            for (Node* n : nodes) n->retain();
             const float step = static_cast<float>(dt);
             for (Node* n : nodes) {
                 if (n->isRunning() && !n->isPaused()) {
-                    n->update(step);
-                    n->tick(step);
+                    if (!n->updateIsEmpty()) n->update(step);
+                    n->tick(step, frames_);
                 }
             }
             for (Node* n : nodes) n->release();
@@ -198,6 +202,8 @@ void Director::reset() {
         running_ = nullptr;
     }
     FramePool::instance().drain();
+    frameNodes_.clear();
+    plannedScene_ = nullptr;
     dispatcher_ = EventDispatcher();
     frames_ = 0;
     time_ = 0;

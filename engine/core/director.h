@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/core/input.h"
@@ -37,7 +38,11 @@ enum class TransitionKind { None, Fade, CrossFade };
 // Runs the one scene on screen, its transitions, the frame loop and the input gate.
 class Director {
   public:
-    static Director& instance();
+    // Never destroyed: nodes held by globals may still be released during static destruction.
+    static Director& instance() {
+        static Director* director = new Director();
+        return *director;
+    }
 
     void setOpenGLView(std::unique_ptr<GLView> view);
     GLView* getOpenGLView() const { return view_.get(); }
@@ -77,6 +82,11 @@ class Director {
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
     FrameLayout currentFrame() const;
+    // Tells the renderer that the scene is about to change between frames (see
+    // Renderer::settle); input and the host call it before they change anything.
+    void settleFrame() {
+        if (renderer_) renderer_->settle();
+    }
     void setStore(std::unique_ptr<KeyValueStore> store);
     KeyValueStore& store();
 
@@ -113,6 +123,10 @@ class Director {
     bool ended_ = false;
     EventDispatcher dispatcher_;
     Renderer* renderer_ = nullptr;
+    // The nodes to advance, made again when the tree or the scene changes.
+    std::vector<Node*> frameNodes_;
+    Scene* plannedScene_ = nullptr;
+    uint64_t plannedRevision_ = 0;
 };
 
 }  // namespace engine

@@ -35,6 +35,7 @@ bool EventDispatcher::stillBound(const TouchListener* listener) const {
 
 void EventDispatcher::touchBegan(int id, Vec2 viewLocation) {
     if (!enabled_) return;
+    Director::instance().settleFrame();
     std::erase_if(claims_, [id](const Claim& c) { return c.touchId == id; });
     Scene* scene = Director::instance().getRunningScene();
     if (!scene || Director::instance().isTransitionRunning()) return;
@@ -63,9 +64,21 @@ void EventDispatcher::touchBegan(int id, Vec2 viewLocation) {
 
 void EventDispatcher::follow(int id, Vec2 viewLocation, Phase phase) {
     if (!enabled_) return;
-    std::vector<Claim> claimed;
+    Director::instance().settleFrame();
+    std::vector<Claim> nested;
+    const bool outermost = !following_;
+    std::vector<Claim>& claimed = outermost ? followed_ : nested;
+    following_ = true;
+    claimed.clear();
     for (const Claim& c : claims_)
         if (c.touchId == id) claimed.push_back(c);
+    deliver(claimed, viewLocation, phase, id);
+    claimed.clear();
+    if (outermost) following_ = false;
+}
+
+void EventDispatcher::deliver(const std::vector<Claim>& claimed, Vec2 viewLocation, Phase phase,
+                              int id) {
     if (phase != Phase::Moved)
         std::erase_if(claims_, [id](const Claim& c) { return c.touchId == id; });
 
@@ -101,6 +114,7 @@ void EventDispatcher::touchCancelled(int id, Vec2 p) {
 
 void EventDispatcher::keyReleased(KeyCode key) {
     if (!enabled_) return;
+    Director::instance().settleFrame();
     Scene* scene = Director::instance().getRunningScene();
     if (!scene || Director::instance().isTransitionRunning()) return;
     std::vector<Layer*> layers;

@@ -71,11 +71,16 @@ class EventDispatcher {
     };
     enum class Phase { Moved, Ended, Cancelled };
     void follow(int id, Vec2 viewLocation, Phase phase);
+    void deliver(const std::vector<Claim>& claimed, Vec2 viewLocation, Phase phase, int id);
     bool stillBound(const TouchListener* listener) const;
 
     bool enabled_ = true;
     std::vector<Bound> listeners_;
     std::vector<Claim> claims_;
+    // Reused by each move so that dragging does no heap work (a nested delivery, from inside
+    // a listener, takes a list of its own).
+    std::vector<Claim> followed_;
+    bool following_ = false;
 };
 
 }  // namespace engine

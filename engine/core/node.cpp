@@ -11,6 +11,7 @@
 namespace engine {
 namespace {
 uint64_t nextArrival = 1;
+uint64_t revision = 0;  // see Node::treeRevision
 constexpr double kTimeEpsilon = 1e-7;
 
 // Work started while a frame is being processed begins counting on the next frame.
@@ -20,21 +21,19 @@ uint64_t currentFrameOrNone() {
 }
 }  // namespace
 
-struct Node::Running {
-    std::unique_ptr<Action> action;
-    bool started = false;
-    uint64_t skipFrame = UINT64_MAX;
-};
-
 Node::Node() = default;
 
 Node::~Node() {
     Director::instance().getEventDispatcher().removeListenersFor(this);
-    for (auto& r : actions_) r->action->cancel();
+    for (auto& r : actions_) r.action->cancel();
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
     }
+}
+
+uint64_t Node::treeRevision() {
+    return revision;
 }
 
 Node* Node::create() {
@@ -44,8 +43,14 @@ Node* Node::create() {
 }
 
 Affine Node::nodeToParentTransform() const {
-    const float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    // Most nodes are not turned: cos 0 and sin 0 are exactly 1 and 0 (a turn of -0 keeps its
+    // signed zero through the library's sine).
+    float cs = 1, sn = 0;
+    if (rotation_ != 0 || std::signbit(rotation_)) {
+        const float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     const Vec2 at = ignoreAnchor_ ? position_ + pivot : position_;
     // Clockwise rotation in a y-up space, after scaling about the pivot.
@@ -86,6 +91,7 @@ void Node::addChild(Node* child, int zOrder) {
     child->arrival_ = nextArrival++;
     children_.push_back(child);
     childrenDirty_ = true;
+    ++revision;
     if (running_) child->onEnter();
 }
 
@@ -109,12 +115,14 @@ void Node::removeChild(Node* child, bool cleanupToo) {
 }
 
 void Node::detachChild(Node* child, bool cleanupToo) {
+    ++revision;
     if (child->running_) child->onExit();
     if (cleanupToo) child->cleanup();
     child->parent_ = nullptr;
 }
 
 void Node::removeAllChildren(bool cleanupToo) {
+    ++revision;
     std::vector<Node*> kids;
     kids.swap(children_);
     for (Node* child : kids) {
@@ -137,15 +145,11 @@ void Node::sortChildren() const {
     childrenDirty_ = false;
 }
 
-const std::vector<Node*>& Node::getChildren() const {
-    sortChildren();
-    return children_;
-}
-
 void Node::setLocalZOrder(int z) {
     if (z == zOrder_) return;
     zOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    ++revision;
 }
 
 void Node::onEnter() {
@@ -180,33 +184,49 @@ void Node::resume() {
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
-    auto r = std::make_shared<Running>();
-    r->action = std::move(action);
-    Action* raw = r->action.get();
-    actions_.push_back(r);
+    Action* raw = action.get();
+    actions_.push_back({std::move(action)});
+    ++revision;
     if (running_) {
         // Starting captures the start values now; zero-length first steps take effect at once.
         // An action over at once stays listed until the next tick, so the pointer handed back
         // is still good for the caller.
-        r->started = true;
-        r->skipFrame = currentFrameOrNone();
+        Running& r = actions_.back();
+        r.started = true;
+        r.skipFrame = currentFrameOrNone();
+        ++busy_;
         raw->start(this);
         raw->step(0);
+        if (--busy_ == 0 && needsSweep_) sweep();
     }
     return raw;
 }
 
+void Node::sweep() {
+    needsSweep_ = false;
+    std::erase_if(actions_, [](const Running& r) { return r.finished || r.action->isCancelled(); });
+    std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return t->cancelled; });
+}
+
 void Node::stopAllActions() {
-    std::vector<std::shared_ptr<Running>> old;
-    old.swap(actions_);
-    for (auto& r : old) r->action->cancel();
+    for (auto& r : actions_) r.action->cancel();
+    if (busy_ > 0) {
+        needsSweep_ = true;
+    } else {
+        actions_.clear();
+    }
 }
 
 void Node::stopActionByTag(int tag) {
     for (auto it = actions_.begin(); it != actions_.end(); ++it) {
-        if ((*it)->action->getTag() == tag && !(*it)->action->isDone()) {
-            (*it)->action->cancel();
-            actions_.erase(it);
+        Action& a = *it->action;
+        if (a.getTag() == tag && !a.isDone() && !a.isCancelled()) {
+            a.cancel();
+            if (busy_ > 0) {
+                needsSweep_ = true;
+            } else {
+                actions_.erase(it);
+            }
             return;
         }
     }
@@ -215,36 +235,42 @@ void Node::stopActionByTag(int tag) {
 int Node::getNumberOfRunningActions() const {
     int n = 0;
     for (const auto& r : actions_)
-        if (!r->action->isDone() && !r->action->isCancelled()) ++n;
+        if (!r.action->isDone() && !r.action->isCancelled()) ++n;
     return n;
 }
 
 void Node::scheduleOnce(Callback callback, float delay, const std::string& key) {
     if (!key.empty()) unschedule(key);
-    auto t = std::make_shared<Timer>();
+    auto t = std::make_unique<Timer>();
     t->key = key;
     t->once = std::move(callback);
     t->delay = delay;
     t->started = running_;
     t->skipFrame = running_ ? currentFrameOrNone() : UINT64_MAX;
     timers_.push_back(std::move(t));
+    ++revision;
 }
 
 void Node::scheduleUpdate(std::function<void(float)> callback, const std::string& key) {
     unschedule(key);
-    auto t = std::make_shared<Timer>();
+    auto t = std::make_unique<Timer>();
     t->key = key;
     t->every = std::move(callback);
     t->started = running_;
     t->skipFrame = running_ ? currentFrameOrNone() : UINT64_MAX;
     timers_.push_back(std::move(t));
+    ++revision;
 }
 
 void Node::unschedule(const std::string& key) {
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if ((*it)->key == key) {
+        if (!(*it)->cancelled && (*it)->key == key) {
             (*it)->cancelled = true;
-            timers_.erase(it);
+            if (busy_ > 0) {
+                needsSweep_ = true;
+            } else {
+                timers_.erase(it);
+            }
             return;
         }
     }
@@ -252,54 +278,67 @@ void Node::unschedule(const std::string& key) {
 
 void Node::unscheduleAll() {
     for (auto& t : timers_) t->cancelled = true;
-    timers_.clear();
+    if (busy_ > 0) {
+        needsSweep_ = true;
+    } else {
+        timers_.clear();
+    }
 }
 
 bool Node::isScheduled(const std::string& key) const {
     return std::any_of(timers_.begin(), timers_.end(),
-                       [&](const auto& t) { return t->key == key; });
+                       [&](const auto& t) { return !t->cancelled && t->key == key; });
 }
 
-void Node::tick(float dt) {
-    const uint64_t frame = Director::instance().frames();
-    if (!timers_.empty()) {
-        std::vector<std::shared_ptr<Timer>> timers = timers_;
-        for (auto& t : timers) {
-            if (t->cancelled || !running_ || paused_) continue;
-            if (!t->started) {
-                // Counting starts when the node entered the running scene: the frame it
-                // entered in adds nothing, a later frame (its tick missed) adds its full step.
-                t->started = true;
-                if (enteredFrame_ == frame) continue;
-            }
-            if (t->skipFrame == frame) continue;
-            if (t->every) {
-                t->every(dt);
-                continue;
-            }
-            t->elapsed += dt;
-            if (t->elapsed + kTimeEpsilon >= t->delay) {
-                t->cancelled = true;
-                std::erase(timers_, t);
-                t->once();
-            }
+uint64_t Node::frameNow() {
+    return Director::instance().frames();
+}
+
+// Only the timers and actions there were when the tick began take part, and none is removed
+// meanwhile (see sweep); a step may add more (they wait for the next tick) or cancel any, and
+// the lists may grow, so entries are looked up by index.
+void Node::tickNow(float dt, uint64_t frame) {
+    ++busy_;
+    const size_t timerCount = timers_.size();
+    for (size_t i = 0; i < timerCount; ++i) {
+        Timer* t = timers_[i].get();
+        if (t->cancelled || !running_ || paused_) continue;
+        if (!t->started) {
+            // Counting starts when the node entered the running scene: the frame it
+            // entered in adds nothing, a later frame (its tick missed) adds its full step.
+            t->started = true;
+            if (enteredFrame_ == frame) continue;
+        }
+        if (t->skipFrame == frame) continue;
+        if (t->every) {
+            t->every(dt);
+            continue;
+        }
+        t->elapsed += dt;
+        if (t->elapsed + kTimeEpsilon >= t->delay) {
+            t->cancelled = true;
+            needsSweep_ = true;
+            t->once();
         }
     }
-    if (!actions_.empty()) {
-        std::vector<std::shared_ptr<Running>> running = actions_;
-        for (auto& r : running) {
-            if (r->action->isCancelled() || !running_ || paused_) continue;
-            if (!r->started) {
-                // As for timers: a node that entered in an earlier frame has run for this step.
-                r->started = true;
-                r->action->start(this);
-                r->action->step(enteredFrame_ == frame ? 0 : dt);
-            } else if (r->skipFrame != frame) {
-                r->action->step(dt);
-            }
-            if (r->action->isDone()) std::erase(actions_, r);
+    const size_t actionCount = actions_.size();
+    for (size_t i = 0; i < actionCount; ++i) {
+        Action* a = actions_[i].action.get();
+        if (a->isCancelled() || !running_ || paused_) continue;
+        if (!actions_[i].started) {
+            // As for timers: a node that entered in an earlier frame has run for this step.
+            actions_[i].started = true;
+            a->start(this);
+            a->step(enteredFrame_ == frame ? 0 : dt);
+        } else if (actions_[i].skipFrame != frame) {
+            a->step(dt);
+        }
+        if (a->isDone()) {
+            actions_[i].finished = true;
+            needsSweep_ = true;
         }
     }
+    if (--busy_ == 0 && needsSweep_) sweep();
 }
 
 Scene* Node::getScene() {
@@ -317,6 +356,7 @@ Sprite* Sprite::create(const std::string& picture) {
 }
 
 void Sprite::setTexture(const std::string& picture) {
+    if (picture != picture_) drawMemo().cache = 0;  // a new picture: its texture is looked up anew
     picture_ = picture;
     setContentSize(Assets::instance().pictureSize(picture));
 }

@@ -80,7 +80,10 @@ class Node : public Ref {
     Node* getChildByTag(int tag) const;
     Node* getParent() const { return parent_; }
     // Children sorted for drawing: by z-order, equal z-orders in order of arrival.
-    const std::vector<Node*>& getChildren() const;
+    const std::vector<Node*>& getChildren() const {
+        if (childrenDirty_) sortChildren();
+        return children_;
+    }
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return zOrder_; }
 
@@ -114,14 +117,33 @@ class Node : public Ref {
 
     // Advances this node's own actions and timers by dt (called by the director for every
     // running, unpaused node).
-    void tick(float dt);
+    void tick(float dt) {
+        if (!timers_.empty() || !actions_.empty()) tickNow(dt, frameNow());
+    }
     // Called every frame for running nodes before actions, for node kinds that simulate
-    // (particles, skeletons).
-    virtual void update(float dt) {}
+    // (particles, skeletons). This one does nothing and marks the node so that the director
+    // stops calling it; an override replaces it (and need not call it).
+    virtual void update(float dt) { updateIsEmpty_ = true; }
+    // Changes whenever any node is added, removed, reordered or given an action or a timer:
+    // while it stays, the nodes with frame work and their order stay too.
+    static uint64_t treeRevision();
+    // Whether the director has anything to advance on this node each frame.
+    bool hasFrameWork() const { return !updateIsEmpty_ || !timers_.empty() || !actions_.empty(); }
+    bool updateIsEmpty() const { return updateIsEmpty_; }
 
     // --- description, for the trace's dump and for drawing ---
     virtual const char* kind() const { return "node"; }
     virtual std::string picture() const { return {}; }
+
+    // What the renderer drawing this node has found out about it (its kind, the texture of
+    // its picture), kept here so that drawing needs no lookups by name or type each frame.
+    // `cache` names the texture cache the texture handle belongs to (0: none yet).
+    struct DrawMemo {
+        uint32_t cache = 0;
+        uint32_t texture = 0;
+        uint8_t kind = 0;
+    };
+    DrawMemo& drawMemo() const { return drawMemo_; }
 
     // Draw-order index assigned during the last visit (higher draws later, on top).
     int drawOrder() const { return drawOrder_; }
@@ -149,7 +171,21 @@ class Node : public Ref {
         bool cancelled = false;
         uint64_t skipFrame = UINT64_MAX;  // scheduled during this frame: count from the next
     };
-    struct Running;
+    struct Running {
+        std::unique_ptr<Action> action;
+        bool started = false;
+        bool finished = false;  // done when last stepped: dropped at the next sweep
+        uint64_t skipFrame = UINT64_MAX;
+    };
+    // The director's own call, with the frame number it already has.
+    void tick(float dt, uint64_t frame) {
+        if (!timers_.empty() || !actions_.empty()) tickNow(dt, frame);
+    }
+    static uint64_t frameNow();
+    // Timers, then actions: one function, as this runs for every busy node every frame.
+    void tickNow(float dt, uint64_t frame);
+    // Drops finished and cancelled entries once no step or callback of this node runs.
+    void sweep();
 
     void sortChildren() const;
     void detachChild(Node* child, bool cleanup);
@@ -173,8 +209,15 @@ class Node : public Ref {
     bool paused_ = false;
     uint64_t enteredFrame_ = UINT64_MAX;  // frame of the last onEnter (none: between frames)
     int drawOrder_ = 0;
-    std::vector<std::shared_ptr<Running>> actions_;
-    std::vector<std::shared_ptr<Timer>> timers_;
+    mutable DrawMemo drawMemo_;
+    // Actions and timers are walked in place, not copied: while one of this node's steps or
+    // callbacks runs (`busy_`), entries are only marked as cancelled and swept afterwards, so
+    // nothing a callback does can free what is running.
+    std::vector<Running> actions_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    int busy_ = 0;
+    bool needsSweep_ = false;
+    bool updateIsEmpty_ = false;
 };
 
 template <typename F>

@@ -1,5 +1,6 @@
 #include "engine/core/platform.h"
 
+#include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 
@@ -41,14 +42,17 @@ void AdPlugin::setListener(AdListener* listener, const std::string& traceName) {
 }
 
 void AdPlugin::setAvailable(const std::string& name, bool available) {
+    Director::instance().settleFrame();  // what the ad changes shows from the next frame
     available_[name] = available;
 }
 
 void AdPlugin::setBannerHeight(int pixels) {
+    Director::instance().settleFrame();  // what the ad changes shows from the next frame
     bannerHeight_ = pixels;
 }
 
 void AdPlugin::deliverBannerReceived(const std::string& name) {
+    Director::instance().settleFrame();  // what the ad changes shows from the next frame
     if (listener_) listener_->onBannerReceived(name);
 }
 

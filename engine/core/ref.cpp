@@ -4,9 +4,9 @@
 
 namespace engine {
 
-void Ref::release() {
-    assert(refs_ > 0);
-    if (--refs_ == 0) delete this;
+void Ref::destroy() {
+    assert(refs_ == 0);
+    delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -16,7 +16,9 @@ class Ref {
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++refs_; }
-    void release();
+    void release() {
+        if (--refs_ == 0) destroy();
+    }
     Ref* autorelease();
     int referenceCount() const { return refs_; }
 
@@ -25,6 +27,7 @@ class Ref {
     virtual ~Ref() = default;
 
   private:
+    void destroy();
     int refs_ = 1;
 };
 

@@ -25,7 +25,23 @@ struct FrameLayout {
         Node* root = nullptr;
         float opacity = 1.0f;
     };
-    std::vector<Part> parts;
+    // At most two scenes are on screen; a fixed list keeps the frame free of heap work.
+    class Parts {
+      public:
+        void push_back(Part p) {
+            if (count_ < kMax) items_[count_++] = p;
+        }
+        size_t size() const { return count_; }
+        const Part& operator[](size_t i) const { return items_[i]; }
+        const Part* begin() const { return items_; }
+        const Part* end() const { return items_ + count_; }
+
+      private:
+        static constexpr size_t kMax = 2;
+        Part items_[kMax];
+        size_t count_ = 0;
+    };
+    Parts parts;
     float blackCover = 0.0f;
 };
 
@@ -39,6 +55,10 @@ class Renderer {
     virtual bool drawInto(Node* root, Image& out) = 0;
     // The last frame drawn by drawFrame.
     virtual bool readFrame(Image& out) = 0;
+    // Something outside the frame loop (input, going to the background) is about to change
+    // the scene: a renderer that draws only on demand draws the frame it owes now, so that
+    // readFrame still shows the frame as it was at its end.
+    virtual void settle() {}
 };
 
 // Off-screen target of the window size: draw nodes into it, then save it as a PNG.

@@ -88,9 +88,11 @@ void Host::backKey() {
     Director::instance().getEventDispatcher().keyReleased(KeyCode::Back);
 }
 void Host::pause() {
+    Director::instance().settleFrame();
     if (app_) app_->applicationDidEnterBackground();
 }
 void Host::resume() {
+    Director::instance().settleFrame();
     if (app_) app_->applicationWillEnterForeground();
 }
 void Host::dump() {

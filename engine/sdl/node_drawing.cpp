@@ -25,7 +25,8 @@ SDL_Color rgba(float r, float g, float b, float a) {
     return {toByte(r), toByte(g), toByte(b), toByte(a)};
 }
 
-// Triangles collected in target pixels, sent to the renderer in one call.
+// Triangles collected in target pixels, sent to the renderer in one call. Take the shared one
+// (sharedMesh) so its buffers are reused from frame to frame.
 class Mesh {
   public:
     void add(Vec2 p, SDL_Color c, float u = 0, float v = 0) {
@@ -67,6 +68,12 @@ class Mesh {
     std::vector<int> indices_;
 };
 
+// Drawing is single-threaded and every mesh is drawn before the next one is begun.
+Mesh& sharedMesh() {
+    static Mesh mesh;
+    return mesh;
+}
+
 // A rectangle of node space, mapped corner by corner (exact for any affine transform).
 void rectCorners(const Affine& m, const Rect& r, Vec2 (&out)[4]) {
     out[0] = m.apply({r.minX(), r.minY()});
@@ -83,8 +90,9 @@ bool isAxisAligned(const Affine& m) {
 
 // A rectangle of node space under an axis-aligned mapping as a straight copy, which SDL's
 // software renderer does many times faster than triangles. `source` is in texture pixels.
-void copyAxisAligned(const DrawTarget& t, SDL_Texture* texture, const Affine& m, const Rect& r,
-                     SDL_FRect source, Uint8 alpha, bool mirrored) {
+void copyAxisAligned(const DrawTarget& t, const TextureCache::Picture& picture, const Affine& m,
+                     const Rect& r, SDL_FRect source, Uint8 alpha, bool mirrored) {
+    SDL_Texture* texture = picture.texture;
     const Vec2 p0 = m.apply({r.minX(), r.minY()}), p1 = m.apply({r.maxX(), r.maxY()});
     SDL_FRect dest{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
                    std::abs(p1.y - p0.y)};
@@ -112,7 +120,10 @@ void copyAxisAligned(const DrawTarget& t, SDL_Texture* texture, const Affine& m,
                           static_cast<int>(std::lround(source.y)),
                           std::max(1, static_cast<int>(std::lround(source.w))),
                           std::max(1, static_cast<int>(std::lround(source.h)))};
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // An opaque picture at full opacity covers what is below exactly: a plain copy is the
+    // same picture, without the cost of blending.
+    const bool cover = picture.opaque && alpha == SDL_ALPHA_OPAQUE;
+    SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alpha);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     // The software renderer mirrors through a slow general path, so plain copies avoid it.
@@ -124,10 +135,8 @@ void copyAxisAligned(const DrawTarget& t, SDL_Texture* texture, const Affine& m,
     }
 }
 
-SDL_FRect wholeTexture(SDL_Texture* texture) {
-    int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    return {0, 0, static_cast<float>(w), static_cast<float>(h)};
+SDL_FRect wholeTexture(const TextureCache::Picture& picture) {
+    return {0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)};
 }
 
 float nodeAlpha(const Node* node, const DrawTarget& t) {
@@ -137,17 +146,19 @@ float nodeAlpha(const Node* node, const DrawTarget& t) {
 void drawSprite(const Sprite* sprite, const Affine& m, const DrawTarget& t) {
     const Size size = sprite->getContentSize();
     if (size.width <= 0 || size.height <= 0) return;
-    SDL_Texture* texture = t.textures->picture(sprite->getTexture());
+    const TextureCache::Picture& picture = t.textures->pictureFor(
+        *sprite, [sprite]() -> const std::string& { return sprite->getTexture(); });
+    SDL_Texture* texture = picture.texture;
     if (!texture) return;
     if (isAxisAligned(m))
-        return copyAxisAligned(t, texture, m, {0, 0, size.width, size.height},
-                               wholeTexture(texture), toByte(nodeAlpha(sprite, t)),
+        return copyAxisAligned(t, picture, m, {0, 0, size.width, size.height},
+                               wholeTexture(picture), toByte(nodeAlpha(sprite, t)),
                                sprite->isFlippedX());
     Vec2 corners[4];
     rectCorners(m, {0, 0, size.width, size.height}, corners);
     float u0 = 0, u1 = 1;
     if (sprite->isFlippedX()) std::swap(u0, u1);
-    Mesh mesh;
+    Mesh& mesh = sharedMesh();
     mesh.quad(corners, rgba(1, 1, 1, nodeAlpha(sprite, t)), u0, 1, u1, 0);
     mesh.draw(t.renderer, texture, SDL_BLENDMODE_BLEND);
 }
@@ -158,33 +169,53 @@ void drawProgress(const ProgressTimer* bar, const Affine& m, const DrawTarget& t
     const Rect filled = bar->filledRect();
     if (size.width <= 0 || size.height <= 0 || filled.size.width <= 0 || filled.size.height <= 0)
         return;
-    SDL_Texture* texture = t.textures->picture(bar->picture());
+    const TextureCache::Picture& picture =
+        t.textures->pictureFor(*bar, [bar] { return bar->picture(); });
+    SDL_Texture* texture = picture.texture;
     if (!texture) return;
     if (isAxisAligned(m)) {
-        const SDL_FRect all = wholeTexture(texture);
+        const SDL_FRect all = wholeTexture(picture);
         const float kx = all.w / size.width, ky = all.h / size.height;
         const SDL_FRect part{filled.minX() * kx, (size.height - filled.maxY()) * ky,
                              filled.size.width * kx, filled.size.height * ky};
-        return copyAxisAligned(t, texture, m, filled, part, toByte(nodeAlpha(bar, t)), false);
+        return copyAxisAligned(t, picture, m, filled, part, toByte(nodeAlpha(bar, t)), false);
     }
     Vec2 corners[4];
     rectCorners(m, filled, corners);
-    Mesh mesh;
+    Mesh& mesh = sharedMesh();
     mesh.quad(corners, rgba(1, 1, 1, nodeAlpha(bar, t)), filled.minX() / size.width,
               1 - filled.minY() / size.height, filled.maxX() / size.width,
               1 - filled.maxY() / size.height);
     mesh.draw(t.renderer, texture, SDL_BLENDMODE_BLEND);
 }
 
+// --- dispatch by kind: a node's kind is found out once, then kept on the node ---
+// A new kind of node that draws: a value here, a line in kindOf, a case in drawNode.
+enum class Kind : uint8_t { Unknown = 0, Nothing, Sprite, Progress, Particles, Skeleton };
+
+Kind kindOf(Node* node) {
+    if (dynamic_cast<ParticleSystem*>(node)) return Kind::Particles;
+    if (dynamic_cast<ProgressTimer*>(node)) return Kind::Progress;
+    if (dynamic_cast<SkeletonAnimation*>(node)) return Kind::Skeleton;
+    if (dynamic_cast<Sprite*>(node)) return Kind::Sprite;
+    return Kind::Nothing;
+}
+
 void drawNode(Node* node, const Affine& m, const DrawTarget& t) {
-    if (auto* particles = dynamic_cast<ParticleSystem*>(node)) {
-        drawParticleSystem(particles, m, t);
-    } else if (auto* bar = dynamic_cast<ProgressTimer*>(node)) {
-        drawProgress(bar, m, t);
-    } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(node)) {
-        drawSkeletonNode(skeleton, m, t);
-    } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-        drawSprite(sprite, m, t);
+    uint8_t& memo = node->drawMemo().kind;
+    if (memo == 0) memo = static_cast<uint8_t>(kindOf(node));
+    switch (static_cast<Kind>(memo)) {
+        case Kind::Sprite:
+            return drawSprite(static_cast<Sprite*>(node), m, t);
+        case Kind::Progress:
+            return drawProgress(static_cast<ProgressTimer*>(node), m, t);
+        case Kind::Particles:
+            return drawParticleSystem(static_cast<ParticleSystem*>(node), m, t);
+        case Kind::Skeleton:
+            return drawSkeletonNode(static_cast<SkeletonAnimation*>(node), m, t);
+        case Kind::Unknown:
+        case Kind::Nothing:
+            return;
     }
 }
 

@@ -198,7 +198,7 @@ SDL_Texture* particlePicture(const ParticleSystem* system, const ParticleConfig&
                              const DrawTarget& t, bool& isDot) {
     isDot = false;
     SDL_Texture* texture = nullptr;
-    if (system->textureFileFound()) texture = t.textures->picture(config.textureFileName);
+    if (system->textureFileFound()) texture = t.textures->picture(config.textureFileName).texture;
     if (!texture && !config.textureImageBytes.empty())
         texture = t.textures->fromBytes(system->embeddedPictureKey(), config.textureImageBytes);
     if (texture) return texture;

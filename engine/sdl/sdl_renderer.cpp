@@ -35,14 +35,19 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
 SdlRenderer::~SdlRenderer() {
     if (Director::instance().getRenderer() == this) Director::instance().setRenderer(nullptr);
     textures_.reset();
-    if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
-    // SDL tries the accelerated drivers first (or the one SDL_RENDER_DRIVER names).
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    // SDL's software renderer straight into the window's own surface, unless SDL_RENDER_DRIVER
+    // names another driver: the game draws mostly plain copies, which it does fast; the
+    // window then shows exactly the pictures of headless runs; and it starts at once, where a
+    // GL context (or SDL's GL-backed window surface) takes a tenth of a second or more.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_Renderer* r = nullptr;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && *driver) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         log("renderer: cannot draw into the window (%s)", SDL_GetError());
@@ -71,21 +76,7 @@ void SdlRenderer::outputSize(int& width, int& height) const {
     }
 }
 
-bool SdlRenderer::ensureFrameTarget(int width, int height) {
-    if (frame_ && width == frameWidth_ && height == frameHeight_) return true;
-    if (frame_) SDL_DestroyTexture(frame_);
-    frame_ = createTarget(renderer_, width, height);
-    frameWidth_ = frame_ ? width : 0;
-    frameHeight_ = frame_ ? height : 0;
-    hasFrame_ = false;
-    return frame_ != nullptr;
-}
-
-void SdlRenderer::drawFrame(const FrameLayout& frame) {
-    int width, height;
-    outputSize(width, height);
-    if (width <= 0 || height <= 0 || !ensureFrameTarget(width, height)) return;
-    SDL_SetRenderTarget(renderer_, frame_);
+void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -106,20 +97,36 @@ void SdlRenderer::drawFrame(const FrameLayout& frame) {
                                static_cast<Uint8>(std::min(1.0f, frame.blackCover) * 255 + 0.5f));
         SDL_RenderFillRect(renderer_, nullptr);
     }
+}
+
+void SdlRenderer::drawNow(const FrameLayout& frame) {
+    int width, height;
+    outputSize(width, height);
+    if (width <= 0 || height <= 0) return;
     SDL_SetRenderTarget(renderer_, nullptr);
+    drawLayout(frame, width, height);
     hasFrame_ = true;
+    unshown_ = true;
+}
+
+void SdlRenderer::drawFrame(const FrameLayout& frame) {
+    if (onDemand_) {
+        owed_ = hasFrame_ = true;
+        return;
+    }
+    drawNow(frame);
+}
+
+void SdlRenderer::settle() {
+    if (!owed_) return;
+    owed_ = false;
+    drawNow(Director::instance().currentFrame());
 }
 
 void SdlRenderer::present() {
-    if (surface_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (hasFrame_) {
-        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    }
+    if (surface_ || !unshown_) return;
     SDL_RenderPresent(renderer_);
+    unshown_ = false;
 }
 
 bool SdlRenderer::readTarget(SDL_Texture* target, int width, int height, Image& out) {
@@ -135,7 +142,19 @@ bool SdlRenderer::readTarget(SDL_Texture* target, int width, int height, Image& 
 }
 
 bool SdlRenderer::readFrame(Image& out) {
-    return hasFrame_ && readTarget(frame_, frameWidth_, frameHeight_, out);
+    if (!hasFrame_) return false;
+    settle();
+    int width, height;
+    outputSize(width, height);
+    if (surface_) return readTarget(nullptr, width, height, out);
+    // A window's picture is gone once shown: draw what is on screen again, off screen.
+    SDL_Texture* target = createTarget(renderer_, width, height);
+    if (!target) return false;
+    SDL_SetRenderTarget(renderer_, target);
+    drawLayout(Director::instance().currentFrame(), width, height);
+    const bool ok = readTarget(target, width, height, out);
+    SDL_DestroyTexture(target);
+    return ok;
 }
 
 bool SdlRenderer::drawInto(Node* root, Image& out) {

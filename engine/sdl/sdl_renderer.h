@@ -10,22 +10,26 @@
 namespace engine {
 
 // Draws the director's frames with SDL: into a window, or into a picture in memory through
-// SDL's software renderer (no display needed). Every frame is drawn off screen first, so the
-// last one can be read back (screenshots) and shown again while drawing is stopped.
+// SDL's software renderer (no display needed). A window's frames are drawn straight into the
+// window. A picture in memory can be drawn on demand only: then a frame is drawn when it is
+// read (screenshots) or when something outside the frame loop is about to change the scene.
 class SdlRenderer : public Renderer {
   public:
-    // An accelerated renderer for the window where there is one, else a software one.
+    // SDL's software renderer into the window, or the driver SDL_RENDER_DRIVER names.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
     // Draws into a width x height picture in memory.
     static std::unique_ptr<SdlRenderer> createSoftware(int width, int height);
     ~SdlRenderer() override;
 
     void drawFrame(const FrameLayout& frame) override;
+    void settle() override;
+    // Frames in memory are drawn only when looked at (see above).
+    void setDrawOnDemand(bool onDemand) { onDemand_ = onDemand && surface_; }
     // Draws `root` over `out` (width x height design points, one pixel each) and reads back.
     bool drawInto(Node* root, Image& out) override;
     bool readFrame(Image& out) override;
 
-    // Shows the last frame drawn (window renderers; nothing to do in memory).
+    // Shows the frame drawn since the last present (window renderers; nothing to do in memory).
     void present();
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The pixel size frames are drawn at (follows the window's size).
@@ -33,16 +37,19 @@ class SdlRenderer : public Renderer {
 
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
-    bool ensureFrameTarget(int width, int height);
+    // Draws the frame into the renderer's own output (the window, or the picture in memory).
+    void drawNow(const FrameLayout& frame);
+    void drawLayout(const FrameLayout& frame, int width, int height);
     bool readTarget(SDL_Texture* target, int width, int height, Image& out);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the software renderer's picture, owned
     bool software_ = false;
+    bool onDemand_ = false;
+    bool owed_ = false;      // on demand: a frame has ended that is not drawn yet
+    bool hasFrame_ = false;  // a frame has been drawn (or is owed)
+    bool unshown_ = false;   // window: drawn since the last present
     std::unique_ptr<TextureCache> textures_;
-    SDL_Texture* frame_ = nullptr;
-    int frameWidth_ = 0, frameHeight_ = 0;
-    bool hasFrame_ = false;
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@ std::unique_ptr<SoftwareVideo> SoftwareVideo::attach(Size frameSize) {
     auto renderer = SdlRenderer::createSoftware(static_cast<int>(std::lround(frameSize.width)),
                                                 static_cast<int>(std::lround(frameSize.height)));
     if (!renderer) return nullptr;
+    // Nobody looks at a headless frame unless a picture is taken: draw only then.
+    renderer->setDrawOnDemand(true);
     Director::instance().setRenderer(renderer.get());
     return std::unique_ptr<SoftwareVideo>(new SoftwareVideo(std::move(renderer)));
 }

@@ -8,9 +8,10 @@
 
 namespace engine {
 
-// Drawing with no display at all: the director draws every frame into a picture in memory
-// (SDL's software renderer), so the runner's `screenshot` and the share screenshot work in
-// headless runs. Detaches from the director when destroyed.
+// Drawing with no display at all: frames are drawn into a picture in memory (SDL's software
+// renderer) when they are looked at, so the runner's `screenshot` and the share screenshot
+// work in headless runs at the speed of the simulation. Detaches from the director when
+// destroyed.
 class SoftwareVideo {
   public:
     // A frame of frameSize pixels; nullptr (logged) when SDL cannot make one.

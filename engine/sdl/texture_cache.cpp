@@ -8,37 +8,79 @@
 #include "engine/core/log.h"
 
 namespace engine {
+namespace {
+
+uint32_t nextCacheId = 1;
+
+// Whether every pixel of the surface is fully opaque: no alpha channel and no colour key, or
+// an alpha channel that is full everywhere.
+bool fullyOpaque(SDL_Surface* s) {
+    if (SDL_HasColorKey(s)) return false;
+    const SDL_PixelFormat* f = s->format;
+    if (f->palette) {
+        for (int i = 0; i < f->palette->ncolors; ++i)
+            if (f->palette->colors[i].a != SDL_ALPHA_OPAQUE) return false;
+        return true;
+    }
+    if (!f->Amask) return true;
+    if (f->BytesPerPixel != 4) return false;  // not worth scanning: blend it
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, bool smooth)
+    : renderer_(renderer), smooth_(smooth), id_(nextCacheId++) {
+    pictures_.emplace_back();  // handle 0: no picture
+}
 
 TextureCache::~TextureCache() {
     clear();
 }
 
 void TextureCache::clear() {
-    for (auto& [name, texture] : textures_)
-        if (texture) SDL_DestroyTexture(texture);
-    textures_.clear();
+    for (auto& p : pictures_)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+    pictures_.assign(1, Picture{});
+    index_.clear();
+    id_ = nextCacheId++;
 }
 
-SDL_Texture* TextureCache::picture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+const TextureCache::Picture& TextureCache::picture(const std::string& name) {
+    return pictures_[indexOf(name)];
+}
+
+uint32_t TextureCache::indexOf(const std::string& name) {
+    if (auto it = index_.find(name); it != index_.end()) return it->second;
     auto path = Assets::instance().findFile(name);
     if (!path) {
         log("picture \"%s\": not found in the asset folders; not drawn", name.c_str());
-        textures_[name] = nullptr;
-        return nullptr;
+        return index_[name] = 0;
     }
     return fromSurface(name, IMG_Load(path->c_str()), path->c_str());
 }
 
 SDL_Texture* TextureCache::fromBytes(const std::string& key, const std::vector<uint8_t>& bytes) {
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (auto it = index_.find(key); it != index_.end()) return pictures_[it->second].texture;
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return fromSurface(key, in ? IMG_Load_RW(in, 1) : nullptr, key.c_str());
+    return pictures_[fromSurface(key, in ? IMG_Load_RW(in, 1) : nullptr, key.c_str())].texture;
 }
 
 SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
     // Keyed by the full path, which no picture name looks like; looking up builds no string.
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (auto it = index_.find(path); it != index_.end()) return pictures_[it->second].texture;
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (surface && premultiplied) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -57,24 +99,26 @@ SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
             SDL_UnlockSurface(surface);
         }
     }
-    return fromSurface(path, surface, path.c_str());
+    return pictures_[fromSurface(path, surface, path.c_str())].texture;
 }
 
-SDL_Texture* TextureCache::fromSurface(const std::string& key, SDL_Surface* surface,
-                                       const char* what) {
-    SDL_Texture* texture = nullptr;
+uint32_t TextureCache::fromSurface(const std::string& key, SDL_Surface* surface, const char* what) {
+    Picture p;
     if (surface) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        p.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        p.width = surface->w;
+        p.height = surface->h;
+        p.opaque = fullyOpaque(surface);
         SDL_FreeSurface(surface);
     }
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    } else {
+    if (!p.texture) {
         log("picture \"%s\": unreadable (%s); not drawn", what, SDL_GetError());
+        return index_[key] = 0;
     }
-    textures_[key] = texture;
-    return texture;
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(p.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    pictures_.push_back(p);
+    return index_[key] = static_cast<uint32_t>(pictures_.size() - 1);
 }
 
 }  // namespace engine

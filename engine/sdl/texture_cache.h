@@ -7,21 +7,42 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/node.h"
+
 namespace engine {
 
 // Pictures as textures of one SDL renderer, loaded once by name. A picture that cannot be
 // found or read is remembered as missing and logged once; it is simply not drawn.
 class TextureCache {
   public:
+    // A loaded picture: its texture (null when missing), its size in texels, and whether
+    // every texel is fully opaque (such a picture at full opacity is copied, not blended).
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool opaque = false;
+    };
+
     // `smooth`: filtered scaling. SDL's software renderer scales a blended picture smoothly only
     // through large temporary copies, so it draws with plain sampling instead.
-    TextureCache(SDL_Renderer* renderer, bool smooth) : renderer_(renderer), smooth_(smooth) {}
+    TextureCache(SDL_Renderer* renderer, bool smooth);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The picture found through the asset folders, or nullptr.
-    SDL_Texture* picture(const std::string& name);
+    // The picture found through the asset folders (texture null when there is none).
+    const Picture& picture(const std::string& name);
+    // The same for a node, through the handle the node keeps: found by name only the first
+    // time (or after the node's picture changed). `name` is asked for only then.
+    template <typename Name>
+    const Picture& pictureFor(const Node& node, Name&& name) {
+        Node::DrawMemo& memo = node.drawMemo();
+        if (memo.cache != id_ || memo.texture >= pictures_.size()) {
+            memo.texture = indexOf(name());
+            memo.cache = id_;
+        }
+        return pictures_[memo.texture];
+    }
     // A picture held in memory (such as one embedded in a particle file), cached under `key`.
     SDL_Texture* fromBytes(const std::string& key, const std::vector<uint8_t>& bytes);
     // A picture file by its full path (a skeleton's atlas page). Premultiplied pixels are turned
@@ -30,11 +51,14 @@ class TextureCache {
     void clear();
 
   private:
-    SDL_Texture* fromSurface(const std::string& key, SDL_Surface* surface, const char* what);
+    uint32_t indexOf(const std::string& name);
+    uint32_t fromSurface(const std::string& key, SDL_Surface* surface, const char* what);
 
     SDL_Renderer* renderer_;
     bool smooth_;
-    std::unordered_map<std::string, SDL_Texture*> textures_;
+    uint32_t id_;  // changes with every clear, so handles kept by nodes go stale
+    std::vector<Picture> pictures_;
+    std::unordered_map<std::string, uint32_t> index_;
 };
 
 }  // namespace engine

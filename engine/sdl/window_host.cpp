@@ -10,8 +10,8 @@
 #include "engine/core/audio.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/sdl/deferred_audio.h"
 #include "engine/sdl/desktop_activity.h"
-#include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/sdl/window_events.h"
 
@@ -62,12 +62,17 @@ bool windowSystemAvailable(std::string& why) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool visible = !invisibleDriver(driver);
-    if (!visible) why = std::string("SDL found no window system, only its ") + driver + " driver";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!visible) {
+        why = std::string("SDL found no window system, only its ") + driver + " driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Otherwise video stays up for the window: starting it again costs a connection to the
+    // display. runWindow's own start and stop are counted by SDL on top of this one.
     return visible;
 }
 
-int runWindow(Application& app, const HostOptions& options) {
+int runWindow(Application& app, const HostOptions& options,
+              const std::function<void()>& firstFrameShown) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "no display: " << SDL_GetError() << "\n";
         return 1;
@@ -84,7 +89,10 @@ int runWindow(Application& app, const HostOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
-    Audio::instance().setBackend(SdlAudio::create());
+    // The sound device opens once the first frame is on screen.
+    auto audio = std::make_unique<DeferredAudio>();
+    DeferredAudio* lateAudio = audio.get();
+    Audio::instance().setBackend(std::move(audio));
     installDesktopPlatform(window);
     Director::instance().setRenderer(renderer.get());
 
@@ -99,6 +107,8 @@ int runWindow(Application& app, const HostOptions& options) {
                 host.runCommand("quit", unused);
             }
             renderer->present();
+            if (!lateAudio->isOpen() && firstFrameShown) firstFrameShown();
+            lateAudio->open();
             pacer.wait(Director::instance().getAnimationInterval(), events.inBackground());
         };
         if (!host.start(app)) {

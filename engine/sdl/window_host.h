@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/application.h"
@@ -7,7 +8,8 @@
 
 namespace engine {
 
-// Whether a real window can be opened here. When not, `why` holds SDL's reason.
+// Whether a real window can be opened here. When not, `why` holds SDL's reason; when it can,
+// SDL video stays started for runWindow.
 bool windowSystemAvailable(std::string& why);
 
 // Runs the app in a window named "Glimmerwick" of options.frameSize (resizable), with sound,
@@ -17,6 +19,9 @@ bool windowSystemAvailable(std::string& why);
 // With `--script -` the window waits for each line; its events queue up meanwhile and are
 // handled by the next frame (tools/xvfb_smoke.sh drives a real window this way).
 // Returns the exit status: 0, 1 when the window or the app cannot start, 2 for a bad script.
-int runWindow(Application& app, const HostOptions& options);
+// `firstFrameShown` is called once, right after the first frame is on screen (start-up
+// benchmarks).
+int runWindow(Application& app, const HostOptions& options,
+              const std::function<void()>& firstFrameShown = {});
 
 }  // namespace engine

@@ -219,5 +219,59 @@ TEST_F(SchedulerTest, UpdateCallbackGetsEveryFramesStepUntilUnscheduled) {
     EXPECT_EQ(calls, 30);
 }
 
+// The frame keeps its list of nodes with work while the tree stays the same; every change
+// between frames (new work, new order, removal, a new parent) shows in the next frame.
+TEST_F(SchedulerTest, WorkAndOrderChangedBetweenFramesShowInTheNextFrame) {
+    startScene();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    for (Node* n : {a, b, c}) scene()->addChild(n);
+    frames(3);  // idle nodes: nothing to advance
+    std::vector<std::string> order;
+    auto says = [&order](const char* name) {
+        return [&order, name](float) { order.push_back(name); };
+    };
+    c->scheduleUpdate(says("c"), "say");
+    a->scheduleUpdate(says("a"), "say");
+    b->scheduleUpdate(says("b"), "say");
+    c->setLocalZOrder(-1);
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> next;
+    };
+    const Step steps[] = {
+        {"work given, c moved first", [] {}, {"c", "a", "b"}},
+        {"a moved last", [&] { a->setLocalZOrder(5); }, {"c", "b", "a"}},
+        {"b removed",
+         [&] {
+             b->retain();  // kept for re-adding
+             b->removeFromParent(false);
+         },
+         {"c", "a"}},
+        {"b under a",
+         [&] {
+             a->addChild(b);
+             b->release();
+         },
+         {"c", "a", "b"}},
+        {"a's work ended", [&] { a->unschedule("say"); }, {"c", "b"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        order.clear();
+        frames(1);
+        EXPECT_EQ(order, step.next);
+    }
+    Node* idle = Node::create();
+    scene()->addChild(idle);
+    frames(2);
+    idle->runAction(moveBy(2 * testing_support::kFrame, {10, 0}));
+    frames(1);
+    EXPECT_NEAR(idle->getPositionX(), 5, 1e-3) << "an action given between frames runs at once";
+}
+
 }  // namespace
 }  // namespace engine

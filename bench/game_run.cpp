@@ -1,0 +1,45 @@
+#include "bench/game_run.h"
+
+#include <filesystem>
+
+#include "engine/core/assets.h"
+#include "engine/core/audio.h"
+#include "engine/core/director.h"
+#include "engine/core/platform.h"
+#include "engine/core/trace.h"
+#include "engine/sdl/software_video.h"
+#include "game/app/GameApplication.h"
+#include "game/app/asset_setup.h"
+#include "game/shared/globals.h"
+
+namespace bench {
+
+GameRun::GameRun(bool withRenderer) {
+    engine::Director::instance().reset();
+    engine::Audio::instance().reset();
+    engine::AdPlugin::instance().reset();
+    engine::JavaBridge::instance().reset();
+    engine::Assets::instance().reset();
+    resetGlobals();
+    destroyGameApplication();
+    engine::trace::setSink(nullptr);
+
+    engine::HostOptions options;
+    options.headless = true;
+    options.seed = 1;
+    options.writable = (std::filesystem::temp_directory_path() / "gw-bench/").string();
+    setUpGameAssets(options.assets);
+    host_ = std::make_unique<engine::Host>(options);
+    nativeLibraryStarted();
+    started_ = host_->start(*currentGameApplication());
+    if (withRenderer) video_ = engine::SoftwareVideo::attach(options.frameSize);
+}
+
+GameRun::~GameRun() {
+    video_.reset();
+    host_.reset();
+    destroyGameApplication();
+    engine::Director::instance().reset();
+}
+
+}  // namespace bench

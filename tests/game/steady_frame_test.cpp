@@ -1,0 +1,85 @@
+// No screen does heap work in a steady frame, idle or while a finger drags: the title, the
+// level map and every built level of the level table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/scenes/rooms/room_frame.h"
+#include "game/shared/level_table.h"
+#include "tests/engine/support/allocation_count.h"
+#include "tests/game/support/game_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::testing_support::AllocationCount;
+
+constexpr Vec2 kPlay{695, 367};
+// The dish chooser's two pictures: the machine and washing by hand.
+constexpr Vec2 kMachineWash{265, 501};
+constexpr Vec2 kHandWash{778, 233};
+
+struct Screen {
+    std::string name;
+    std::string scene;       // the running scene's name once there
+    std::vector<Vec2> taps;  // from the title screen, each followed by the screen's arrival
+};
+
+std::vector<Screen> screens() {
+    std::vector<Screen> all{{"title", "Main_Screen", {}}, {"level_map", "Level_Screen", {kPlay}}};
+    for (const LevelRow& row : levelRows())
+        if (row.create) all.push_back({row.place, row.scene, {kPlay, row.icon}});
+    const Vec2 dishes = levelRow(kLevelDishWashing).icon;
+    all.push_back({"dishes-machine", "Machine_Dishwash", {kPlay, dishes, kMachineWash}});
+    all.push_back({"dishes-hand", "Hand_Dishwash", {kPlay, dishes, kHandWash}});
+    return all;
+}
+
+class SteadyFrameTest : public GameTest {
+  protected:
+    // A room's first waste object (held by the finger); elsewhere a spot no screen uses (the
+    // bottom left corner: the dish chooser's pictures fill most of its right half).
+    Vec2 holdPoint() const {
+        for (engine::Node* child : runningScene()->getChildren())
+            if (auto* room = dynamic_cast<Room_Clean*>(child))
+                return room->wasteObject(0)->getPosition();
+        return {20, 20};
+    }
+};
+
+TEST_F(SteadyFrameTest, EveryScreenRunsIdleAndDraggedFramesWithoutAllocating) {
+    if (!AllocationCount::available())
+        GTEST_SKIP() << "allocations are counted in sanitizer builds";
+    for (const Screen& screen : screens()) {
+        SCOPED_TRACE(screen.name);
+        TearDown();
+        SetUp();
+        startApp();
+        wait(3);
+        for (Vec2 tap : screen.taps) {
+            host().tap(tap);
+            wait(3.5);
+        }
+        ASSERT_EQ(runningSceneName(), screen.scene);
+        AllocationCount count;
+        wait(0.5);  // what the screen starts has settled
+        count.start();
+        wait(1);
+        EXPECT_EQ(count.stop(), 0u) << "idle";
+
+        const Vec2 at = holdPoint();
+        host().touchDown(at);
+        auto dragFrame = [&](int i) {
+            host().touchMove({at.x + static_cast<float>(i % 2 ? 15 : -15), at.y + 10});
+            host().frame();
+        };
+        for (int i = 0; i < 10; ++i) dragFrame(i);
+        count.start();
+        for (int i = 0; i < 60; ++i) dragFrame(i);
+        EXPECT_EQ(count.stop(), 0u) << "dragging";
+        host().touchUp(at);
+    }
+}
+
+}  // namespace
