@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <numbers>
+#include <unordered_map>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -60,6 +63,29 @@ void faceTravel(ParticleSystem::Particle& p, ParticleConfig::EmitterType type) {
     }
 }
 
+// Parsed files by path, so that a sparkle made for every cleaned item does not read and parse
+// its file again. A file changed on disk (size or time) is read anew.
+std::shared_ptr<const ParticleConfig> cachedConfig(const std::string& path, std::string* problem) {
+    struct Entry {
+        std::uintmax_t size;
+        std::filesystem::file_time_type time;
+        std::shared_ptr<const ParticleConfig> config;
+    };
+    static std::unordered_map<std::string, Entry> cache;
+    std::error_code sizeError, timeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    const auto time = std::filesystem::last_write_time(path, timeError);
+    const bool known = !sizeError && !timeError;
+    if (known) {
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second.size == size && it->second.time == time)
+            return it->second.config;
+    }
+    auto config = loadParticleConfig(path, problem);
+    if (config && known) cache[path] = {size, time, config};
+    return config;
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -72,7 +98,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
     std::string problem;
     if (auto path = Assets::instance().findFile(plistFile)) {
-        system->config_ = loadParticleConfig(*path, &problem);
+        system->config_ = cachedConfig(*path, &problem);
     } else {
         problem = "not found in the asset folders";
     }
