@@ -136,8 +136,22 @@ void drawPlate(Canvas& c, const std::string& n, Dice& dice) {
         blotches(c, dice, dirtColor(n), w * 0.2f, h * 0.2f, w * 0.8f, h * 0.8f);
 }
 
-void drawHint(Canvas& c) {
+void drawHint(Canvas& c, const std::string& n) {
     const float w = c.width(), h = c.height();
+    // The hint hand points with its fingertip at the top, 30 % from the left, where the hint
+    // places it; the arrow points down to the bottom centre.
+    if (hasAny(n, {"indication"})) {
+        outlined(c,
+                 polygon({{w * 0.3f, h * 0.02f},
+                          {w * 0.58f, h * 0.4f},
+                          {w * 0.42f, h * 0.4f},
+                          {w * 0.42f, h * 0.98f},
+                          {w * 0.18f, h * 0.98f},
+                          {w * 0.18f, h * 0.4f},
+                          {w * 0.02f, h * 0.4f}}),
+                 {1, 0.85f, 0.1f, 1}, border(c.width(), c.height()));
+        return;
+    }
     outlined(c,
              polygon({{w * 0.35f, h * 0.02f},
                       {w * 0.65f, h * 0.02f},
@@ -232,7 +246,7 @@ void drawPicture(Canvas& c, Role role, const std::string& n, Color base, Dice& d
         case Role::Dirt:
             return blotches(c, dice, dirtColor(n), 0, 0, w, h);
         case Role::Hint:
-            return drawHint(c);
+            return drawHint(c, n);
         case Role::Character:
             return drawCharacter(c, base);
         case Role::Title:
