@@ -69,15 +69,20 @@ void Dish_Wash_Popup::Replace_Home() {
 }
 
 bool Dish_Wash_Popup::onTouchBegan(engine::Touch*, engine::Event*) {
+    // One tap takes one button at most (home, then machine, then hand), so pictures whose
+    // boxes overlap never start two pulses and two scene changes.
     if (menuBtn->getBoundingBox().containsPoint(touchPoint)) {
         Tap_Sound();
         Touch_Disable();
         menuBtn->runAction(pressFeedback([this] { Replace_Home(); }));
+        return true;
     }
     for (Sprite* choice : {machineBtn, handBtn}) {
         if (choice->getBoundingBox().containsPoint(touchPoint) &&
-            choice->getNumberOfRunningActions() == 0 && choice->getOpacity() == kChoiceOpen)
+            choice->getNumberOfRunningActions() == 0 && choice->getOpacity() == kChoiceOpen) {
             choose(choice);
+            return true;
+        }
     }
     return true;
 }

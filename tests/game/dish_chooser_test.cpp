@@ -1,4 +1,6 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/director.h"
@@ -103,6 +105,51 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"Machine", &Dish_Wash_Popup::machineButton, {265, 501}, "Machine_Dishwash"},
         ChoiceCase{"Hand", &Dish_Wash_Popup::handButton, {778, 233}, "Hand_Dishwash"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Real pictures decide the hit boxes. With a machine picture so large that it covers the whole
+// chooser, one tap still takes one button, the first of home, machine and hand that it hits.
+struct OverlapCase {
+    const char* name;
+    Vec2 tap;
+    int particleSounds;
+    const char* opens;
+};
+
+class DishOverlapTest : public DishChooserTest, public ::testing::WithParamInterface<OverlapCase> {
+  protected:
+    void useHugeMachinePicture() {
+        const std::filesystem::path dir = std::filesystem::path(options.writable) / "art";
+        std::filesystem::create_directories(dir);
+        // A PNG signature and header (1500 x 768) are all that the size is read from.
+        const unsigned char header[24] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1A, '\n',
+                                          0,    0,   0,    13,   'I',  'H',  'D',  'R',
+                                          0,    0,   0x05, 0xDC, 0,    0,    0x03, 0};
+        std::ofstream(dir / "DP_MACHINE_WASH.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(header), sizeof header);
+        options.assets = {dir.string()};
+    }
+};
+
+TEST_P(DishOverlapTest, OneTapTakesOneButtonEvenWhereTheirPicturesOverlap) {
+    const OverlapCase& c = GetParam();
+    useHugeMachinePicture();
+    openChooser();
+    wait(1.1);
+    for (const Vec2 p : {Vec2{954, 700}, Vec2{778, 233}})
+        ASSERT_TRUE(chooser().machineButton()->getBoundingBox().containsPoint(p));
+    tap(c.tap.x, c.tap.y);
+    EXPECT_EQ(countTrace("sound \"tap button.mp3\""), 1);
+    EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), c.particleSounds);
+    EXPECT_EQ(chooser().handButton()->getOpacity(), 255);
+    wait(1.5);
+    EXPECT_EQ(countTrace("scene "), 1);
+    EXPECT_TRUE(traced(std::string("scene ") + c.opens + " fade 1.000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlaps, DishOverlapTest,
+                         ::testing::Values(OverlapCase{"Home", {954, 700}, 0, "Level_Screen"},
+                                           OverlapCase{"Hand", {778, 233}, 1, "Machine_Dishwash"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DishChooserTest, TheBackKeyAnswersFromTwoSecondsAndReturnsToTheMapAtOnce) {
     openChooser();

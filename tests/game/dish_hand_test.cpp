@@ -391,6 +391,37 @@ TEST_F(HandWashing, HintsShowOnlyForTheFirstPlateAndTheSparkleMarksTheNextSlot) 
     lift();
 }
 
+TEST_F(HandWashing, TheArrowOverThePlateShowsAgainOnlyWhenTheSpongeIsTakenBackAtADirtOf25) {
+    openHandWashing();
+    plateToSpot();
+    pourSoap();
+    auto arrowShows = [this] { return hint().arrow->getNumberOfRunningActions() > 0; };
+    // Scrub steps before each release, and whether taking the sponge again shows the arrow.
+    struct Take {
+        int dirt;
+        int stepsBefore;
+        bool arrow;
+    };
+    for (const Take t : {Take{255, 0, false}, Take{30, 45, false}, Take{25, 1, true}}) {
+        takeSpongeAndScrub(0);
+        for (int n = 0; n < t.stepsBefore; ++n)
+            slide(washSpot() + Vec2{(wiggle++ % 2) ? 1.0f : -1.0f, 0});
+        ASSERT_EQ(scene().washingDirt()->getOpacity(), t.dirt);
+        lift();
+        settle();
+        takeSpongeAndScrub(0);
+        EXPECT_EQ(arrowShows(), t.arrow) << "taken back at " << t.dirt;
+        if (t.arrow) {
+            EXPECT_TRUE(near(hint().arrow->getPosition(), washSpot()));
+            // The next scrub step over the plate takes it away.
+            slide(washSpot());
+            EXPECT_FALSE(arrowShows());
+        }
+        lift();
+        settle();
+    }
+}
+
 TEST_F(HandWashing, TheEighthPlateCompletesTheLevelAndLaterTouchesFindNoNinthPlate) {
     openHandWashing();
     for (int i = 0; i < Hand_Dishwash::kPlateCount - 1; ++i) washOnePlate();

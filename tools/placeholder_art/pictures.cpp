@@ -136,8 +136,22 @@ void drawPlate(Canvas& c, const std::string& n, Dice& dice) {
         blotches(c, dice, dirtColor(n), w * 0.2f, h * 0.2f, w * 0.8f, h * 0.8f);
 }
 
-void drawHint(Canvas& c) {
+void drawHint(Canvas& c, const std::string& n) {
     const float w = c.width(), h = c.height();
+    // The hint hand points with its fingertip at the top, 30 % from the left, where the hint
+    // places it; the arrow points down to the bottom centre.
+    if (hasAny(n, {"indication"})) {
+        outlined(c,
+                 polygon({{w * 0.3f, h * 0.02f},
+                          {w * 0.58f, h * 0.4f},
+                          {w * 0.42f, h * 0.4f},
+                          {w * 0.42f, h * 0.98f},
+                          {w * 0.18f, h * 0.98f},
+                          {w * 0.18f, h * 0.4f},
+                          {w * 0.02f, h * 0.4f}}),
+                 {1, 0.85f, 0.1f, 1}, border(c.width(), c.height()));
+        return;
+    }
     outlined(c,
              polygon({{w * 0.35f, h * 0.02f},
                       {w * 0.65f, h * 0.02f},
@@ -232,7 +246,7 @@ void drawPicture(Canvas& c, Role role, const std::string& n, Color base, Dice& d
         case Role::Dirt:
             return blotches(c, dice, dirtColor(n), 0, 0, w, h);
         case Role::Hint:
-            return drawHint(c);
+            return drawHint(c, n);
         case Role::Character:
             return drawCharacter(c, base);
         case Role::Title:
@@ -264,8 +278,9 @@ Role roleOf(const std::string& name, int width, int height) {
     const std::string n = lower(name);
     if (hasAny(n, {"bg", "background", "sky"})) return Role::Background;
     if (hasAny(n, {"icon"})) return Role::Icon;
-    if (hasAny(n, {"btn", "button", "home", "menu", "setting", "share", "sound_o", "rate",
-                   "more_app", "play", "hand_wash", "machine_wash", "ac_green_", "ac_red_"}))
+    if (hasAny(n,
+               {"btn", "button", "home", "menu", "setting", "share", "sound_o", "rate", "more_app",
+                "play", "hand_wash", "machine_wash", "ac_green_", "ac_red_", "dh_blue", "dh_read"}))
         return Role::Button;
     if (hasAny(n, {"popup", "panel", "panal", "pnl", "board"})) return Role::Panel;
     if (hasAny(n, {"glass", "front", "_up", "up_", "dummy", "opan", "machineup", "aquiramsand"}) &&
@@ -331,6 +346,9 @@ Canvas drawPicture(const std::string& name, int width, int height, Labeller& lab
     if (role == Role::Button && hasAny(n, {"ac_green_"})) color = {0.3f, 0.72f, 0.3f, 1};
     if (role == Role::Button && hasAny(n, {"ac_red_"})) color = {0.86f, 0.3f, 0.25f, 1};
     if (role == Role::Button && hasAny(n, {"ac_green_2", "ac_red_2"})) color = color.scaled(0.7f);
+    // The hand-washing tap handles: blue turns the water on, red turns it off.
+    if (role == Role::Button && hasAny(n, {"dh_blue"})) color = {0.25f, 0.45f, 0.9f, 1};
+    if (role == Role::Button && hasAny(n, {"dh_read"})) color = {0.86f, 0.3f, 0.25f, 1};
     // The map's level pictures take the colour of the level they open (1 bedroom ... 6 kitchen).
     if (role == Role::Icon && twin.size() >= 5 &&
         std::isdigit(static_cast<unsigned char>(twin[twin.size() - 5]))) {
