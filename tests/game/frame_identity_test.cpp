@@ -78,11 +78,11 @@ constexpr Picture kPictures[] = {
     {"title_early.png", 0x3083226bc2551577}, {"title.png", 0x5a49d794673613d1},
     {"after_tap.png", 0x5a49d794673613d1},   {"fade_out.png", 0xdfb8e5af81a45fd1},
     {"fade_in.png", 0x7d2f0cbfbb6e8d71},     {"level_map.png", 0x52a1645489b9deac},
-    {"crossfade.png", 0xd04bedb4ee4f0bf0},   {"bathroom.png", 0xd950803de5e0834d},
+    {"crossfade.png", 0xd04bedb4ee4f0bf0},   {"bathroom.png", 0x75fa419c2261ce1c},
     {"dragging.png", 0xb438f3907372d688},    {"moved_no_wait.png", 0xb438f3907372d688},
     {"panel_open.png", 0x2e33b454c82080d9},  {"ScreenShot.png", 0xad1aeb3369dc8a69},
-    {"map_again.png", 0x52a1645489b9deac},   {"bedroom.png", 0xebe8b6d42e2a3567},
-    {"paused.png", 0xebe8b6d42e2a3567},      {"kitchen.png", 0x468251a9925ae287},
+    {"map_again.png", 0x52a1645489b9deac},   {"bedroom.png", 0x9a14e2465853d953},
+    {"paused.png", 0x9a14e2465853d953},      {"kitchen.png", 0x1eb1b34cf4ec7e0d},
 };
 
 // FNV-1a over the size and the RGBA pixels: independent of how the PNG was compressed.
