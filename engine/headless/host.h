@@ -14,6 +14,8 @@ namespace engine {
 
 // Command-line options shared by the headless runner and the window build.
 struct HostOptions {
+    bool help = false;
+    bool version = false;
     bool headless = false;
     std::string script;  // "-" for standard input
     bool trace = false;
@@ -31,6 +33,11 @@ struct HostOptions {
 std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& error,
                                             const std::vector<std::string>& gameFlags = {});
 std::string hostUsage(const std::string& program);
+// One line per option, for --help.
+std::string hostOptionTable();
+// The script must be a file (or "-"), asset folders folders, the writable folder one that can
+// be made and written to; false with `error` set otherwise.
+bool checkHostPaths(const HostOptions& options, std::string& error);
 
 // Runs an application the way a device would, frame by frame, and lets a script or a
 // program act as the player. Time is simulated: every frame is exactly `frameSeconds`.
@@ -52,8 +59,9 @@ class Host {
     void touchDown(Vec2 p, int id = 0);
     void touchMove(Vec2 p, int id = 0);
     void touchUp(Vec2 p, int id = 0);
-    void tap(Vec2 p);
-    void drag(Vec2 from, Vec2 to, int moves = 10);
+    // A point that is not finite is dropped: no real screen reports one.
+    void tap(Vec2 p, int id = 0);
+    void drag(Vec2 from, Vec2 to, int moves = 10, int id = 0);
     void backKey();
     void pause();
     void resume();
@@ -65,6 +73,11 @@ class Host {
     // Runs one command line; false with `error` set when the line is bad.
     bool runCommand(const std::string& line, std::string& error);
     bool quitRequested() const { return quit_; }
+
+    // SIGINT and SIGTERM end the run after the current frame, with the trace flushed and the
+    // store saved, instead of killing it on the spot. stopSignal() is the signal seen, or 0.
+    static void catchStopSignals();
+    static int stopSignal();
 
     // Called after every frame (the window build draws, presents and paces here).
     std::function<void()> afterFrame;
