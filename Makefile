@@ -5,9 +5,17 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
             nlohmann-json3-dev libpugixml-dev zlib1g-dev libpng-dev \
             libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
             fonts-dejavu-core xvfb xdotool xauth
+# Only `make fuzz` needs clang and libFuzzer.
+FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+SOAK_SEEDS ?= 20
+SOAK_EVENTS ?= 10000
 
-.PHONY: deps configure build test play bench release format clean
+.PHONY: deps deps-fuzz configure build test play bench release format clean soak fuzz
+
+deps-fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -40,6 +48,17 @@ play: release
 
 bench: release
 	@build/release/bench/glimmerwick_bench
+
+# Every scene's monkey at full length: SOAK_SEEDS seeds x SOAK_EVENTS events each.
+soak: build
+	@GW_MONKEY_SEEDS=$(SOAK_SEEDS) GW_MONKEY_EVENTS=$(SOAK_EVENTS) \
+	  build/asan/tests/game_tests --gtest_filter='EveryScene/MonkeyTest.*' --gtest_brief=1
+
+# The libFuzzer targets (clang), FUZZ_SECONDS each, with a table of executions and findings.
+fuzz: deps-fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@tools/run_fuzz.sh build/fuzz
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
