@@ -52,7 +52,8 @@ bench: release
 # Every scene's monkey at full length: SOAK_SEEDS seeds x SOAK_EVENTS events each.
 soak: build
 	@GW_MONKEY_SEEDS=$(SOAK_SEEDS) GW_MONKEY_EVENTS=$(SOAK_EVENTS) \
-	  build/asan/tests/game_tests --gtest_filter='EveryScene/MonkeyTest.*' --gtest_brief=1
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  tools/soak.sh build/asan/tests/game_tests $(JOBS)
 
 # The libFuzzer targets (clang), FUZZ_SECONDS each, with a table of executions and findings.
 fuzz: deps-fuzz
