@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "engine/core/assets.h"
@@ -34,6 +36,7 @@ extern "C" void noteStopSignal(int signal) {
 Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host::~Host() {
+    recordLine("");
     Director::instance().reset();
     trace::flush();
     trace::setSink(nullptr);
@@ -47,6 +50,15 @@ bool Host::start(Application& app) {
         trace::setSink(traceOut_);
     }
     trace::setClock([] { return Director::instance().time(); });
+    if (!options_.record.empty()) {
+        auto file = std::make_unique<std::ofstream>(options_.record);
+        if (!*file) {
+            std::cerr << "cannot write the recording '" << options_.record << "'\n";
+            return false;
+        }
+        *file << "# recorded by --record: the same input, frame by frame\n";
+        record_ = std::move(file);
+    }
     if (options_.seed) seedRandom(*options_.seed);
     if (!options_.writable.empty()) {
         std::error_code ec;
@@ -64,6 +76,7 @@ bool Host::start(Application& app) {
 
 void Host::frame() {
     Director::instance().mainLoop(frameSeconds_);
+    ++framesUnrecorded_;
     if (afterFrame) afterFrame();
     if (Director::instance().hasEnded()) quit_ = true;
     // A tool tailing the trace of a running game sees each event within a frame.
@@ -91,18 +104,44 @@ void Host::wait(double seconds) {
     for (long i = 0; i < frames && !quit_; ++i) frame();
 }
 
+void Host::recordLine(const std::string& line) {
+    if (!record_) return;
+    if (framesUnrecorded_ > 0) {
+        // Whole frames, written so that the runner rounds them back to the same count.
+        char wait[48];
+        std::snprintf(wait, sizeof wait, "wait %.6f\n",
+                      static_cast<double>(framesUnrecorded_) * frameSeconds_);
+        *record_ << wait;
+        framesUnrecorded_ = 0;
+    }
+    if (!line.empty()) *record_ << line << '\n';
+    record_->flush();
+}
+
+void Host::record(const char* what, Vec2 p, int id) {
+    if (!record_) return;
+    // Nine significant digits give a float back exactly.
+    char line[96];
+    std::snprintf(line, sizeof line, id == 0 ? "%s %.9g %.9g" : "%s %.9g %.9g %d", what,
+                  static_cast<double>(p.x), static_cast<double>(p.y), id);
+    recordLine(line);
+}
+
 void Host::touchDown(Vec2 p, int id) {
     if (unreal(p)) return;
+    record("down", p, id);
     Director& d = Director::instance();
     d.getEventDispatcher().touchBegan(id, d.convertToView(p));
 }
 void Host::touchMove(Vec2 p, int id) {
     if (unreal(p)) return;
+    record("move", p, id);
     Director& d = Director::instance();
     d.getEventDispatcher().touchMoved(id, d.convertToView(p));
 }
 void Host::touchUp(Vec2 p, int id) {
     if (unreal(p)) return;
+    record("up", p, id);
     Director& d = Director::instance();
     d.getEventDispatcher().touchEnded(id, d.convertToView(p));
 }
@@ -119,12 +158,15 @@ void Host::drag(Vec2 from, Vec2 to, int moves, int id) {
     touchUp(to, id);
 }
 void Host::backKey() {
+    recordLine("back");
     Director::instance().getEventDispatcher().keyReleased(KeyCode::Back);
 }
 void Host::pause() {
+    recordLine("pause");
     if (app_) app_->applicationDidEnterBackground();
 }
 void Host::resume() {
+    recordLine("resume");
     if (app_) app_->applicationWillEnterForeground();
 }
 void Host::dump() {

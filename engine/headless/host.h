@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct HostOptions {
     bool trace = false;
     std::string store;
     std::string writable;
+    std::string record;  // write every touch, key and frame to this file, as a script
     std::vector<std::string> assets;
     std::optional<uint32_t> seed;
     Size frameSize{1024, 768};
@@ -88,6 +90,11 @@ class Host {
     double frameSeconds_ = 1.0 / 60;
     bool quit_ = false;
     std::ostream* traceOut_ = nullptr;
+    // --record: the player's input as script lines, the frames between as waits.
+    void record(const char* what, Vec2 p, int id);
+    void recordLine(const std::string& line);
+    std::unique_ptr<std::ostream> record_;
+    long framesUnrecorded_ = 0;
 };
 
 // Writes the running scene's node tree to the trace (`node ...` lines, then `dump-end`).

@@ -15,7 +15,7 @@ bool HostOptions::hasFlag(const std::string& f) const {
 std::string hostUsage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--script FILE|-] [--trace] [--store FILE] [--writable DIR]"
-           " [--assets DIR]... [--seed N] [--frame-size WxH]";
+           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH]";
 }
 
 std::string hostOptionTable() {
@@ -27,6 +27,7 @@ std::string hostOptionTable() {
            "  --writable DIR    the writable folder (the share screenshot goes there)\n"
            "  --assets DIR      a folder of real asset files, searched before the placeholders; "
            "may repeat\n"
+           "  --record FILE     write the player's input, frame by frame, as a script to FILE\n"
            "  --seed N          seed of the one random source (0 to 4294967295)\n"
            "  --frame-size WxH  the window's frame size in pixels (default 1024x768)\n"
            "  --help            print this and exit\n"
@@ -100,6 +101,8 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--store") {
             if (!value(o.store)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
         } else if (a == "--writable") {
             if (!value(o.writable)) return std::nullopt;
         } else if (a == "--assets") {

@@ -145,6 +145,7 @@ bool Host::runCommand(const std::string& rawLine, std::string& error) {
         cmd == "pause" ? pause() : resume();
     } else if (cmd == "ad-banner") {
         if (!c.takes(1, 1, "NAME")) return false;
+        recordLine("ad-banner " + c.arg(1));
         AdPlugin::instance().deliverBannerReceived(c.arg(1));
     } else if (cmd == "ad-available") {
         if (!c.takes(2, 2, "NAME yes|no")) return false;
@@ -152,12 +153,14 @@ bool Host::runCommand(const std::string& rawLine, std::string& error) {
             error = "'ad-available' takes yes or no, not " + shownToken(c.arg(2));
             return false;
         }
+        recordLine("ad-available " + c.arg(1) + " " + c.arg(2));
         AdPlugin::instance().setAvailable(c.arg(1), c.arg(2) == "yes");
     } else if (cmd == "ad-height") {
         // A banner is part of the frame: from none to the frame's whole height.
         const Range pixels{0, std::floor(options_.frameSize.height), true, "'ad-height' pixels"};
         double height;
         if (!c.takes(1, 1, "PIXELS") || !c.number(1, pixels, height)) return false;
+        recordLine("ad-height " + c.arg(1));
         AdPlugin::instance().setBannerHeight(static_cast<int>(height));
     } else if (cmd == "dump") {
         if (!c.takes(0, 0, "no arguments")) return false;
