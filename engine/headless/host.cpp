@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -37,6 +38,7 @@ Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host::~Host() {
     recordLine("");
+    Director::instance().getEventDispatcher().observer = nullptr;
     Director::instance().reset();
     trace::flush();
     trace::setSink(nullptr);
@@ -58,6 +60,11 @@ bool Host::start(Application& app) {
         }
         *file << "# recorded by --record: the same input, frame by frame\n";
         record_ = std::move(file);
+        // At the dispatcher, so that input from inside the game (the demo) is recorded too.
+        d.getEventDispatcher().observer = [this](const char* what, int id, Vec2 view) {
+            if (std::strcmp(what, "back") == 0) return recordLine("back");
+            record(what, Director::instance().convertToGL(view), id);
+        };
     }
     if (options_.seed) seedRandom(*options_.seed);
     if (!options_.writable.empty()) {
@@ -129,19 +136,16 @@ void Host::record(const char* what, Vec2 p, int id) {
 
 void Host::touchDown(Vec2 p, int id) {
     if (unreal(p)) return;
-    record("down", p, id);
     Director& d = Director::instance();
     d.getEventDispatcher().touchBegan(id, d.convertToView(p));
 }
 void Host::touchMove(Vec2 p, int id) {
     if (unreal(p)) return;
-    record("move", p, id);
     Director& d = Director::instance();
     d.getEventDispatcher().touchMoved(id, d.convertToView(p));
 }
 void Host::touchUp(Vec2 p, int id) {
     if (unreal(p)) return;
-    record("up", p, id);
     Director& d = Director::instance();
     d.getEventDispatcher().touchEnded(id, d.convertToView(p));
 }
@@ -158,7 +162,6 @@ void Host::drag(Vec2 from, Vec2 to, int moves, int id) {
     touchUp(to, id);
 }
 void Host::backKey() {
-    recordLine("back");
     Director::instance().getEventDispatcher().keyReleased(KeyCode::Back);
 }
 void Host::pause() {

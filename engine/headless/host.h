@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/frame_driver.h"
 #include "engine/core/geometry.h"
 
 namespace engine {
@@ -43,10 +44,10 @@ bool checkHostPaths(const HostOptions& options, std::string& error);
 
 // Runs an application the way a device would, frame by frame, and lets a script or a
 // program act as the player. Time is simulated: every frame is exactly `frameSeconds`.
-class Host {
+class Host : public FrameDriver {
   public:
     explicit Host(HostOptions options);
-    ~Host();
+    ~Host() override;
 
     // Sets up the engine's services from the options and starts the application.
     bool start(Application& app);
@@ -54,8 +55,8 @@ class Host {
 
     // Advances whole frames (rounded to the nearest frame).
     void wait(double seconds);
-    void frame();
-    double frameSeconds() const { return frameSeconds_; }
+    void frame() override;
+    double frameSeconds() const override { return frameSeconds_; }
 
     // The player, in design points (origin bottom left).
     void touchDown(Vec2 p, int id = 0);
@@ -74,7 +75,7 @@ class Host {
     int runScript(std::istream& in, const std::string& name, bool interactive);
     // Runs one command line; false with `error` set when the line is bad.
     bool runCommand(const std::string& line, std::string& error);
-    bool quitRequested() const { return quit_; }
+    bool quitRequested() const override { return quit_; }
 
     // SIGINT and SIGTERM end the run after the current frame, with the trace flushed and the
     // store saved, instead of killing it on the spot. stopSignal() is the signal seen, or 0.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/headless/host.h"
-#include "game/scenes/rooms/room_autoplay.h"
+#include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 
 using engine::Vec2;
 
@@ -22,22 +22,8 @@ constexpr Vec2 kPlayButton{695, 367};
 constexpr Vec2 kLevelMapButton{60, 605};
 constexpr double kPanelUnfolds = 1.0;
 
-// The levels the demo knows how to play, in the order it plays them, with their map icons.
-struct DemoLevel {
-    int level;
-    const char* place;
-    const char* scene;
-    Vec2 icon;
-    bool (*play)(DemoFinger&);
-};
-const DemoLevel kDemoLevels[] = {
-    {kLevelBedroom, "bedroom", "Bedroom_Clean", {256, 459}, playRunningRoom},
-    {kLevelBathroom, "bathroom", "Bath_Clean", {769, 458}, playRunningRoom},
-    {kLevelKitchen, "kitchen", "Kitchen_Clean", {810, 219}, playRunningRoom},
-};
-
 struct LevelResult {
-    const DemoLevel* level;
+    const LevelRow* level;
     double seconds = 0;
     int touches = 0;
     bool completed = false;
@@ -62,14 +48,14 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
-LevelResult playLevel(engine::Host& host, DemoFinger& finger, const DemoLevel& level) {
+LevelResult playLevel(DemoFinger& finger, const LevelRow& level) {
     LevelResult result{&level};
     const double start = now();
     const int touchesBefore = finger.touches();
     finger.setDeadline(start + kLevelTimeLimit);
 
     finger.tap(level.icon);
-    if (screenTakesTouches(finger, level.scene)) result.completed = level.play(finger);
+    if (screenTakesTouches(finger, level.scene)) result.completed = level.demo(finger);
     result.completed = result.completed && isLevel_Done[level.level];
     result.seconds = now() - start;
     result.touches = finger.touches() - touchesBefore;
@@ -81,13 +67,14 @@ LevelResult playLevel(engine::Host& host, DemoFinger& finger, const DemoLevel& l
                   result.touches);
     say(line);
 
-    // Back to the map: the pulsing level-map button, or the back key when the level is stuck.
-    if (showing(level.scene)) {
+    // Back to the map from whatever scene the level ended on (dish washing moves on from its
+    // chooser): the pulsing level-map button, or the back key when the level is stuck.
+    if (!showing("Level_Screen")) {
         if (result.completed) {
             finger.wait(kPanelUnfolds);
             finger.tap(kLevelMapButton);
         } else {
-            host.backKey();
+            finger.backKey();
         }
     }
     return result;
@@ -106,8 +93,8 @@ void printTable(const std::vector<LevelResult>& results) {
 }
 }  // namespace
 
-int runAutoplay(engine::Host& host) {
-    DemoFinger finger(host);
+int runAutoplay(engine::FrameDriver& driver) {
+    DemoFinger finger(driver);
     say("title screen");
     if (!screenTakesTouches(finger, "Main_Screen")) {
         say("the title screen never took a touch");
@@ -117,13 +104,14 @@ int runAutoplay(engine::Host& host) {
     finger.tap(kPlayButton);
 
     std::vector<LevelResult> results;
-    for (const DemoLevel& level : kDemoLevels) {
+    for (const LevelRow& level : levelRows()) {
+        if (!level.create || !level.demo) continue;
         if (!screenTakesTouches(finger, "Level_Screen")) {
             say("the level map never took a touch");
             results.push_back({&level});
             continue;
         }
-        results.push_back(playLevel(host, finger, level));
+        results.push_back(playLevel(finger, level));
     }
     printTable(results);
     for (const LevelResult& r : results)

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "engine/headless/host.h"
+namespace engine {
+class FrameDriver;
+}
 
-// The self-playing demo: from the title screen it plays every level it knows through the
-// same touches a child makes, back to the level map after each, and prints a progress line
-// per level and a closing table on standard output. Returns 0 when every level completed.
-int runAutoplay(engine::Host& host);
+// The self-playing demo: from the title screen it plays every level whose row of the level
+// table has a demo, through the same touches a child makes, back to the level map after each,
+// and prints a progress line per level and a closing table on standard output. Returns 0 when
+// every level it played was completed.
+int runAutoplay(engine::FrameDriver& driver);

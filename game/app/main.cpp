@@ -10,6 +10,7 @@
 #include "game/app/asset_setup.h"
 #include "game/app/autoplay.h"
 #include "game/app/java_stand_ins.h"
+#include "game/shared/level_table.h"
 
 #if GW_HAVE_SDL && __has_include("engine/sdl/window_host.h")
 #include "engine/sdl/window_host.h"
@@ -74,6 +75,7 @@ namespace {
 
 constexpr const char* kProgram = "glimmerwick";
 constexpr const char* kAutoplayFlag = "--autoplay";
+constexpr const char* kLevelsFlag = "--levels";
 constexpr int kUsageError = 2;
 
 int runHeadless(const engine::HostOptions& options) {
@@ -102,13 +104,16 @@ int runHeadless(const engine::HostOptions& options) {
 
 int main(int argc, char** argv) {
     std::string error;
-    auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag});
-    const std::string usage = engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "]";
+    auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag, kLevelsFlag});
+    const std::string usage =
+        engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" + kLevelsFlag + "]";
     if (options && options->help) {
         std::cout << usage << "\n\n"
                   << engine::hostOptionTable() << "  " << kAutoplayFlag
                   << "        play every level through the touch path a child uses, print a "
-                     "table\n";
+                     "table\n"
+                  << "  " << kLevelsFlag
+                  << "          print one line per level of the level table\n";
         return 0;
     }
     if (options && options->version) {
@@ -126,6 +131,10 @@ int main(int argc, char** argv) {
     if (!options) {
         std::cerr << kProgram << ": " << error << "\n" << usage << "\n";
         return kUsageError;
+    }
+    if (options->hasFlag(kLevelsFlag)) {
+        std::cout << levelListing();
+        return 0;
     }
     // Ctrl-C or a kill ends the run after the frame, trace flushed and store saved.
     engine::Host::catchStopSignals();

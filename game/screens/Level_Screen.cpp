@@ -5,17 +5,15 @@
 #include "engine/core/log.h"
 #include "engine/core/platform.h"
 #include "game/screens/Main_Screen.h"
-#include "game/screens/level_scenes.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
 
 namespace {
 
 constexpr uint8_t kIconOpen = 255;
-constexpr engine::Vec2 kIconAt[6] = {{256, 459}, {514, 419}, {769, 458},
-                                     {215, 219}, {513, 224}, {810, 219}};
 
 }  // namespace
 
@@ -40,9 +38,11 @@ void Level_Screen::buildBackdrop() {
 }
 
 void Level_Screen::buildIcons() {
-    for (int n = 1; n <= 6; ++n) {
-        const char* pattern = isLevel_Done[n - 1] ? "LS_Icon_Clean_%d.png" : "LS_Icon_Dirt_%d.png";
-        levelIcons[n - 1] = placeSprite(this, engine::format(pattern, n), kIconAt[n - 1]);
+    for (const LevelRow& row : levelRows()) {
+        const int n = row.level + 1;
+        const char* pattern =
+            isLevel_Done[row.level] ? "LS_Icon_Clean_%d.png" : "LS_Icon_Dirt_%d.png";
+        levelIcons[n - 1] = placeSprite(this, engine::format(pattern, n), row.icon);
         levelIcons[n - 1]->setOpacity(kIconOpen);
     }
 }
@@ -75,13 +75,12 @@ void Level_Screen::Replace_Home() {
 }
 
 void Level_Screen::Replace_Screen() {
+    how_open = 1;
+    if (!isLevelIndex(selectedLevel) || !levelRow(selectedLevel).create) return;
+    const LevelRow& row = levelRow(selectedLevel);
     // The in-level panel reads how_open while the level's scene is being built.
-    how_open = selectedLevel == kLevelAquarium ? 0 : 1;
-    engine::Scene* scene = createLevelScene(selectedLevel);
-    if (!scene) {
-        how_open = 1;
-        return;
-    }
+    how_open = row.howOpen;
+    engine::Scene* scene = row.create();
     engine::Director::instance().replaceScene(scene, engine::TransitionKind::CrossFade, 1.0);
 }
 
@@ -91,7 +90,7 @@ bool Level_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
         Touch_Disable();
         homeButton->runAction(pressFeedback([this] { Replace_Home(); }));
     }
-    for (int n = 1; n <= 6; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         engine::Sprite* icon = levelIcons[n - 1];
         // An icon already pressing cannot start its level twice.
         if (!icon->getBoundingBox().containsPoint(touchPoint) ||

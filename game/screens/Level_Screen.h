@@ -2,6 +2,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/particle.h"
+#include "game/shared/globals.h"
 #include "game/shared/screen_layer.h"
 
 // The map of the house: six level icons (dirty, or clean once the level is done), a home
@@ -37,6 +38,6 @@ class Level_Screen : public ScreenLayer {
     engine::Sprite* rightBush = nullptr;
     engine::Sprite* homeButton = nullptr;
     // levelIcons[n - 1] is icon n, for level index n - 1.
-    engine::Sprite* levelIcons[6] = {};
+    engine::Sprite* levelIcons[kLevelCount] = {};
     engine::ParticleSystem* sparkle = nullptr;
 };

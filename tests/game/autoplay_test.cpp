@@ -56,7 +56,7 @@ Row tableRow(const std::string& out, const std::string& place) {
     return {};
 }
 
-TEST(RoomAutoplay, PlaysEveryRoomToItsEndFromTheTitleScreen) {
+TEST(RoomAutoplay, PlaysEveryBuiltLevelToItsEndFromTheTitleScreen) {
     const GameRun run = runGame("--headless --autoplay");
     EXPECT_EQ(run.status, 0) << run.out;
 
@@ -64,8 +64,8 @@ TEST(RoomAutoplay, PlaysEveryRoomToItsEndFromTheTitleScreen) {
         const char* place;
         int level;
     };
-    for (const Expected e :
-         {Expected{"bedroom", 0}, Expected{"bathroom", 2}, Expected{"kitchen", 5}}) {
+    for (const Expected e : {Expected{"bedroom", 0}, Expected{"bathroom", 2}, Expected{"dining", 3},
+                             Expected{"kitchen", 5}}) {
         SCOPED_TRACE(e.place);
         const Row row = tableRow(run.out, e.place);
         ASSERT_TRUE(row.found) << run.out;

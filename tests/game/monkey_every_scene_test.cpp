@@ -12,7 +12,7 @@
 #include "engine/core/director.h"
 #include "engine/headless/host.h"
 #include "game/app/java_stand_ins.h"
-#include "game/scenes/rooms/room_autoplay.h"
+#include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/child_monkey.h"
 #include "tests/game/support/game_fixture.h"
@@ -145,8 +145,8 @@ class SceneMonkeyTest : public GameTest, public ::testing::WithParamInterface<Mo
 };
 
 TEST_P(SceneMonkeyTest, ChildCanNeitherStickNorBreakTheScene) {
+    if (!scene().built) GTEST_SKIP() << scene().name << " is not built yet";
     startApp();
-    if (!monkeySceneBuilt(scene())) GTEST_SKIP() << scene().name << " is not built yet";
     InputWatch watch(host(), allowanceOf);
     ChildMonkey monkey(host(), seed());
     int ways = 0;  // steps back to the scene, each an event too

@@ -25,7 +25,7 @@ class RoomBedroomTest : public RoomTest {
         return n;
     }
     bool trayOffScreen() const {
-        for (int t = 1; t <= kToolCount; ++t)
+        for (int t = 1; t <= room().toolCount(); ++t)
             if (room().toolButton(t)->getPositionX() < 1100) return false;
         return true;
     }
@@ -119,11 +119,11 @@ TEST_F(RoomBedroomTest, TheLevelEndsWithWhicheverComesLastOfTheToolsTheFrameAndT
         openRoom(kBedroom);
         bringTrayIn();
         if (c.frameBefore) tapOn(bedroom().pictureFrameSprite());
-        for (int tool = 1; tool < kToolCount; ++tool) finishStage(tool);
+        for (int tool = 1; tool < room().toolCount(); ++tool) finishStage(tool);
         if (c.lampBefore) tapOn(bedroom().lampSprite());
         EXPECT_FALSE(levelDone());
 
-        finishStage(kToolCount);
+        finishStage(room().toolCount());
         EXPECT_EQ(room().stagesDone(), 5);
         EXPECT_EQ(levelDone(), c.frameBefore && c.lampBefore);
         if (!c.frameBefore) tapOn(bedroom().pictureFrameSprite());

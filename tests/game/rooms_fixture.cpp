@@ -4,33 +4,21 @@
 
 #include "engine/core/director.h"
 #include "engine/core/particle.h"
-#include "game/scenes/rooms/Bath_Clean.h"
-#include "game/scenes/rooms/Kitchen_Clean.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 
 using engine::Rect;
 using engine::Sprite;
 using engine::Vec2;
 
-const RoomCase kBathroom{
-    "Bath_Clean", Bath_Clean::createScene, kLevelBathroom, hnd_Bath, 10, &stn_Bath, false};
-const RoomCase kBedroom{"Bedroom_Clean",
-                        Bedroom_Clean::createScene,
-                        kLevelBedroom,
-                        hnd_BedroomClean,
-                        12,
-                        &stn_BedroomClean,
-                        true};
-const RoomCase kKitchen{"Kitchen_Clean",
-                        Kitchen_Clean::createScene,
-                        kLevelKitchen,
-                        hnd_Kitchen,
-                        5,
-                        &stn_Kitchen,
-                        false};
+const RoomCase kBathroom{"Bath_Clean", kLevelBathroom, false};
+const RoomCase kBedroom{"Bedroom_Clean", kLevelBedroom, true};
+const RoomCase kKitchen{"Kitchen_Clean", kLevelKitchen, false};
+const RoomCase kDiningHall{"DinningHall_Clean", kLevelDiningHall, false};
 const std::vector<RoomCase> kAllRooms{kBathroom, kBedroom, kKitchen};
+const std::vector<RoomCase> kAllFrameScenes{kBathroom, kBedroom, kKitchen, kDiningHall};
 
 std::string roomCaseName(const RoomCase& c) {
     return c.scene;
@@ -51,7 +39,7 @@ const char* const kPraiseVoices[] = {"perfect.mp3", "Vary_Good.mp3", "Well_Done.
 void RoomTest::openRoom(const RoomCase& c) {
     current = &c;
     if (!runningScene()) showScene(engine::Scene::create());
-    engine::Director::instance().replaceScene(c.create());
+    engine::Director::instance().replaceScene(levelRow(c.level).create());
     host().frame();
     wait(1.05);
 }
@@ -63,32 +51,41 @@ Bedroom_Clean& RoomTest::bedroom() const {
     return *runningScreen<Bedroom_Clean>();
 }
 Hand_Indication& RoomTest::hintAt(int i) const {
-    return *current->hints[i];
+    return *levelRow(current->level).hints.slots[i];
 }
 setting_panel& RoomTest::panel() const {
-    return **current->panel;
+    return **levelRow(current->level).panelSlot;
 }
 
 Vec2 RoomTest::pointOn(const Sprite* s) const {
-    std::vector<Rect> others;
-    auto add = [&](const Sprite* o) {
-        if (o != s && o->getOpacity() == 255) others.push_back(o->getBoundingBox());
-    };
+    // Best a point nothing else covers; for a waste object, else one where only objects
+    // below it lie (the topmost of the objects picked follows the finger).
+    int index = -1;
     for (int i = 0; i < room().wasteCount(); ++i)
-        if (room().wasteObject(i)->getParent() == &room()) add(room().wasteObject(i));
-    if (current->hasToys) {
-        for (int i = 0; i < Bedroom_Clean::kToyCount; ++i) add(bedroom().dirtyToy(i));
-        add(bedroom().pictureFrameSprite());
-        add(bedroom().lampSprite());
-    }
-    const Rect box = s->getBoundingBox();
-    for (int i = 1; i < 8; ++i) {
-        for (int j = 1; j < 8; ++j) {
-            const Vec2 p{box.minX() + box.size.width * j / 8, box.minY() + box.size.height * i / 8};
-            if (p.x < 1 || p.y < 1 || p.x > 1023 || p.y > 767) continue;
-            bool alone = true;
-            for (const Rect& o : others) alone = alone && !o.containsPoint(p);
-            if (alone) return p;
+        if (room().wasteObject(i) == s) index = i;
+    for (const bool belowAllowed : {false, true}) {
+        if (belowAllowed && index < 0) break;
+        std::vector<Rect> others;
+        auto add = [&](const Sprite* o) {
+            if (o != s && o->getOpacity() == 255) others.push_back(o->getBoundingBox());
+        };
+        for (int i = belowAllowed ? index + 1 : 0; i < room().wasteCount(); ++i)
+            if (room().wasteObject(i)->getParent() == &room()) add(room().wasteObject(i));
+        if (current->hasToys) {
+            for (int i = 0; i < Bedroom_Clean::kToyCount; ++i) add(bedroom().dirtyToy(i));
+            add(bedroom().pictureFrameSprite());
+            add(bedroom().lampSprite());
+        }
+        const Rect box = s->getBoundingBox();
+        for (int i = 1; i < 8; ++i) {
+            for (int j = 1; j < 8; ++j) {
+                const Vec2 p{box.minX() + box.size.width * j / 8,
+                             box.minY() + box.size.height * i / 8};
+                if (p.x < 1 || p.y < 1 || p.x > 1023 || p.y > 767) continue;
+                bool alone = true;
+                for (const Rect& o : others) alone = alone && !o.containsPoint(p);
+                if (alone) return p;
+            }
         }
     }
     ADD_FAILURE() << "no free point on " << s->getTexture();
@@ -97,6 +94,10 @@ Vec2 RoomTest::pointOn(const Sprite* s) const {
 
 Vec2 RoomTest::binCentre() const {
     return room().binSprite()->getPosition();
+}
+
+Vec2 RoomTest::ownContainerCentre(int i) const {
+    return room().containerFor(i)->getPosition();
 }
 
 void RoomTest::press(Vec2 p) {
@@ -122,7 +123,7 @@ void RoomTest::dropWasteAt(int i, Vec2 at) {
 }
 
 void RoomTest::binWaste(int i) {
-    dropWasteAt(i, binCentre());
+    dropWasteAt(i, ownContainerCentre(i));
     settle();
 }
 
@@ -130,7 +131,8 @@ void RoomTest::binAllWaste(int leave) {
     int lying = 0;
     for (int i = 0; i < room().wasteCount(); ++i)
         lying += room().wasteObject(i)->getOpacity() == 255 ? 1 : 0;
-    for (int i = 0; i < room().wasteCount() && lying > leave; ++i) {
+    // The topmost first, so that each one is the one the finger takes.
+    for (int i = room().wasteCount() - 1; i >= 0 && lying > leave; --i) {
         if (room().wasteObject(i)->getOpacity() != 255) continue;
         binWaste(i);
         --lying;
@@ -160,7 +162,7 @@ void RoomTest::waitForTray() {
 }
 
 bool RoomTest::trayIsHome() const {
-    for (int t = 1; t <= kToolCount; ++t) {
+    for (int t = 1; t <= room().toolCount(); ++t) {
         const Sprite* b = room().toolButton(t);
         const Vec2 home = room().toolHomePosition(t);
         if (b->getNumberOfRunningActions() > 0 || std::fabs(b->getPositionX() - home.x) > 0.01f ||
@@ -185,8 +187,7 @@ void RoomTest::rubAt(int tool, Vec2 target, int moves) {
 
 void RoomTest::cleanAllWith(int tool) {
     for (int i = 0; i < room().dirtCount(tool) && room().isHolding(); ++i) {
-        for (int n = 0; n < 60 && room().dirtItem(tool, i)->getOpacity() != 0; ++n)
-            rubItem(tool, i, 1);
+        for (int n = 0; n < 60 && room().toolCanWork(tool, i); ++n) rubItem(tool, i, 1);
     }
 }
 
@@ -203,7 +204,7 @@ Vec2 RoomTest::itemAt(int tool, int item) const {
 }
 
 Rect RoomTest::workingBoxAt(int tool, Vec2 centre) const {
-    const Sprite* probe = tool == kDuster ? room().toolInHand(tool) : room().probe();
+    const Sprite* probe = room().workingEnd(tool);
     const float w = probe->getContentSize().width * probe->getScaleX();
     const float h = probe->getContentSize().height * probe->getScaleY();
     return {centre.x - w / 2, centre.y - h / 2, w, h};

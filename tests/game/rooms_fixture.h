@@ -9,25 +9,26 @@
 #include "engine/core/node.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/scenes/rooms/room_tools.h"
 #include "tests/game/support/game_fixture.h"
 
 class Hand_Indication;
 class setting_panel;
 
-// One of the three rooms, with what a test needs to know about it from outside.
+// One of the three rooms, with what a test needs to know about it from outside. Its factory
+// and global slots are those of its row of the level table.
 struct RoomCase {
     const char* scene;
-    engine::Scene* (*create)();
     int level;
-    Hand_Indication** hints;
-    int hintCount;
-    setting_panel** panel;
     bool hasToys;
 };
 extern const RoomCase kBathroom;
 extern const RoomCase kBedroom;
 extern const RoomCase kKitchen;
+extern const RoomCase kDiningHall;
 extern const std::vector<RoomCase> kAllRooms;
+// The rooms and the dining hall: every scene on the room frame.
+extern const std::vector<RoomCase> kAllFrameScenes;
 std::string roomCaseName(const RoomCase& c);
 void PrintTo(const RoomCase& c, std::ostream* os);
 
@@ -45,6 +46,8 @@ class RoomTest : public GameTest {
     // A point of the sprite's box that no other pickable thing covers.
     engine::Vec2 pointOn(const engine::Sprite* s) const;
     engine::Vec2 binCentre() const;
+    // The centre of the container waste object i belongs in.
+    engine::Vec2 ownContainerCentre(int i) const;
 
     // --- the finger ---
     void press(engine::Vec2 p);
@@ -68,7 +71,8 @@ class RoomTest : public GameTest {
     // `moves` moves with the tool's working end centred on `target`.
     void rubAt(int tool, engine::Vec2 target, int moves);
     void rubItem(int tool, int item, int moves) { rubAt(tool, itemAt(tool, item), moves); }
-    // Rubs every item of the tool in one drag; the stage ends on the last one.
+    // Works every item of the tool in one drag until the tool is done with it; the stage ends
+    // on the last one.
     void cleanAllWith(int tool);
     // Picks the tool, cleans all its items, lifts and waits for the tray.
     void finishStage(int tool);

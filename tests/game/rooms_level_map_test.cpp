@@ -23,7 +23,7 @@ void PrintTo(const MapCase& c, std::ostream* os) {
 
 class RoomFromMapTest : public RoomTest, public ::testing::WithParamInterface<MapCase> {};
 
-TEST_P(RoomFromMapTest, EachRoomPlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
+TEST_P(RoomFromMapTest, EachLevelPlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     const MapCase& c = GetParam();
     startApp();
     ASSERT_TRUE(waitUntil([&] { return takesTouches("Main_Screen"); }, 5));
@@ -37,7 +37,7 @@ TEST_P(RoomFromMapTest, EachRoomPlaysFromTheLevelMapToItsEndAndTheMapShowsItClea
     current = &c.room;
 
     bringTrayIn();
-    for (int tool = 1; tool <= kToolCount; ++tool) finishStage(tool);
+    for (int tool = 1; tool <= room().toolCount(); ++tool) finishStage(tool);
     if (c.room.hasToys) {
         for (const engine::Sprite* s : {bedroom().pictureFrameSprite(), bedroom().lampSprite()}) {
             const Vec2 p = pointOn(s);
@@ -60,7 +60,8 @@ TEST_P(RoomFromMapTest, EachRoomPlaysFromTheLevelMapToItsEndAndTheMapShowsItClea
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomFromMapTest,
                          ::testing::Values(MapCase{kBedroom, {256, 459}, 1},
                                            MapCase{kBathroom, {769, 458}, 3},
-                                           MapCase{kKitchen, {810, 219}, 6}),
+                                           MapCase{kKitchen, {810, 219}, 6},
+                                           MapCase{kDiningHall, {215, 219}, 4}),
                          [](const auto& info) { return roomCaseName(info.param.room); });
 
 }  // namespace

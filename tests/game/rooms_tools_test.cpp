@@ -98,7 +98,7 @@ TEST_P(RoomToolTest, PickingAToolPointsOnlyAtItsDirtyItemsAndHidesThePanel) {
         }
     }
     // The tray has slid off to the right.
-    for (int t = 1; t <= kToolCount; ++t)
+    for (int t = 1; t <= room().toolCount(); ++t)
         EXPECT_FLOAT_EQ(room().toolButton(t)->getPositionX(), 1500);
     lift();
 }
@@ -218,7 +218,7 @@ TEST_P(RoomTwoItemsTest, TwoItemsUnderTheToolFadeAndCleanInTheSameMove) {
     // The first pair of items of one kind that a working end between them touches both of.
     int tool = 0, a = 0, b = 0;
     Vec2 between;
-    for (int t = 1; t <= kToolCount && !tool; ++t) {
+    for (int t = 1; t <= room().toolCount() && !tool; ++t) {
         for (int i = 0; i < room().dirtCount(t) && !tool; ++i) {
             for (int j = i + 1; j < room().dirtCount(t) && !tool; ++j) {
                 const Vec2 mid = (itemAt(t, i) + itemAt(t, j)) * 0.5f;

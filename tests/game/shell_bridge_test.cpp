@@ -101,22 +101,34 @@ TEST_F(ShellBridgeTest, WithoutAShownAvailableBannerScreensKeepTheirHeight) {
     }
 }
 
-TEST_F(ShellBridgeTest, TheSilentListenerHoldsBannersBackUntilTheNextTitleScreen) {
+TEST_F(ShellBridgeTest, AfterTheDiningHallABannerWaitsForTheNextTitleScreen) {
     startApp();
     EXPECT_TRUE(traced("ad-listener bridge"));
     engine::AdListener* bridge = engine::AdPlugin::instance().listener();
     ASSERT_NE(bridge, nullptr);
 
-    BridgeClass::initalizeAdmob();  // as the dining hall does when it is built
-    EXPECT_TRUE(traced("ad-listener silent"));
-    script("ad-banner home");
-    EXPECT_FALSE(traced("ad-show"));
-    EXPECT_FALSE(adShown);
-
-    // Play, then home: a new title screen sets the one bridge listener again.
+    // Title screen, level map, dining hall (icon 4).
     wait(1.5);
     tap(695, 367);
     wait(1.5);
+    ASSERT_EQ(runningSceneName(), "Level_Screen");
+    tap(215, 219);
+    wait(0.5);
+    ASSERT_EQ(runningSceneName(), "DinningHall_Clean");
+    EXPECT_TRUE(traced("ad-listener silent"));
+    script("ad-banner home");
+    EXPECT_FALSE(traced("ad-show \"home\""));
+    EXPECT_FALSE(adShown);
+
+    // Back to the map: still silent there.
+    wait(2.5);
+    back();
+    wait(1.5);
+    ASSERT_EQ(runningSceneName(), "Level_Screen");
+    script("ad-banner home");
+    EXPECT_FALSE(traced("ad-show \"home\""));
+
+    // Home: a new title screen sets the one bridge listener again.
     tap(70, 700);
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Main_Screen");

@@ -2,6 +2,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/log.h"
+#include "game/scenes/rooms/room_tools.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
@@ -10,6 +11,9 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
+// The bedroom's cobweb arrows lean the other way.
+constexpr auto kBedroomTools = roomToolsWith(kDuster, &ToolSpec::arrowRotation, 120);
+
 // clang-format off
 const PictureList kDirtyToys{"BD_DirtToy_%d.png", {
     {151, 202}, {352, 360}, {572, 339}, {416, 129}, {538, 117}, {892, 128}, {744, 69},
@@ -29,21 +33,21 @@ const RoomPlan& bedroomPlan() {
     using Own = Bedroom_Clean::OwnPart;
     static const RoomPlan plan{
         .level = kLevelBedroom,
-        .hintSlots = hnd_BedroomClean,
-        .hintCount = 12,
-        .panelSlot = &stn_BedroomClean,
         // clang-format off
-        .waste = {"BD_WestObj_%d.png", {
-            {87, 68}, {302, 130}, {906, 248}, {615, 57}, {390, 65}, {216, 46}, {471, 314}}},
+        .containers = {kRoomBin},
+        .waste = {{{"BD_WestObj_%d.png", {
+            {87, 68}, {302, 130}, {906, 248}, {615, 57}, {390, 65}, {216, 46}, {471, 314}}}}},
         .dirt = {
-            {"BD_Pencil_%d.png",   {{848, 398}, {481, 497}, {975, 416}, {25, 468}, {774, 568},
-                                    {497, 430}, {197, 510}}},
-            {"BD_WellDurt_%d.png", {{196, 678}, {3, 532}, {893, 654}}},
-            {"BD_Web_%d.png",      {{558, 754}, {36, 248}, {1015, 736}, {29, 730}}},
-            {"BD_FoorDurt_%d.png", {{391, 120}, {546, 53}, {56, 73}}},
-            {"BD_Water_%d.png",    {{562, 67}, {756, 37}, {231, 50}}},
+            {{"BD_Pencil_%d.png",   {{848, 398}, {481, 497}, {975, 416}, {25, 468}, {774, 568},
+                                    {497, 430}, {197, 510}}}},
+            {{"BD_WellDurt_%d.png", {{196, 678}, {3, 532}, {893, 654}}}},
+            {{"BD_Web_%d.png",      {{558, 754}, {36, 248}, {1015, 736}, {29, 730}}}},
+            {{"BD_FoorDurt_%d.png", {{391, 120}, {546, 53}, {56, 73}}}},
+            {{"BD_Water_%d.png",    {{562, 67}, {756, 37}, {231, 50}}}},
         },
         // clang-format on
+        .tools = kBedroomTools,
+        .toolBuildOrder = kRoomToolBuildOrder,
         .buildOrder =
             {
                 row::background("BD_Backgrounds.png"),
@@ -51,18 +55,17 @@ const RoomPlan& bedroomPlan() {
                 row::picture("BD_frame_2.png", {466, 671}, Own::kPictureFramePart),
                 row::picture("BD_Table.png", {97, 243}),
                 row::picture("BD_lamp_2.png", {71, 383}, Own::kLampPart),
-                row::dirt({kFloorDirt, kWetPatch, kWallDirt}),
+                row::dirtOf({kBroom, kWaterCleaner, kWallSpray}),
                 row::own(Own::kToyPlacesPart),
                 row::picture("BD_closet.png", {673, 499}),
                 row::picture("BD_BED.png", {497, 309}),
-                row::bin(),
+                row::containers(),
                 row::wasteObjects(),
                 row::own(Own::kDirtyToysPart),
-                row::dirt({kCobweb}),
-                row::dirt({kGreenDirt}),
+                row::dirtOf({kDuster}),
+                row::dirtOf({kGreenSpray}),
                 row::toolTray(),
             },
-        .cobwebArrowRotation = 120,
     };
     return plan;
 }

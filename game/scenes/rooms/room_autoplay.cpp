@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/headless/host.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
 #include "game/shared/globals.h"
@@ -46,7 +45,7 @@ std::vector<Rect> pickableBoxes(const Room_Clean& room, const Sprite* except) {
         add(bedroom->pictureFrameSprite());
         add(bedroom->lampSprite());
     }
-    for (int t = 1; t <= kToolCount; ++t) add(room.toolButton(t));
+    for (int t = 1; t <= room.toolCount(); ++t) add(room.toolButton(t));
     return boxes;
 }
 
@@ -73,7 +72,7 @@ Vec2 pointOnlyOn(const Room_Clean& room, const Sprite* s) {
 }
 
 bool trayIsIn(const Room_Clean& room) {
-    for (int t = 1; t <= kToolCount; ++t) {
+    for (int t = 1; t <= room.toolCount(); ++t) {
         const Vec2 at = room.toolButton(t)->getPosition();
         const Vec2 home = room.toolHomePosition(t);
         if (std::fabs(at.x - home.x) > 0.5f || std::fabs(at.y - home.y) > 0.5f) return false;
@@ -86,16 +85,18 @@ void binWaste(DemoFinger& finger) {
     while (!finger.overTime()) {
         Room_Clean* room = runningRoom();
         if (!room) return;
-        const Sprite* object = nullptr;
-        for (int i = 0; i < room->wasteCount() && !object; ++i) {
+        int object = -1;
+        for (int i = 0; i < room->wasteCount() && object < 0; ++i) {
             const Sprite* s = room->wasteObject(i);
-            if (s->getOpacity() == 255 && inLayer(*room, s)) object = s;
+            if (s->getOpacity() == 255 && inLayer(*room, s)) object = i;
         }
-        if (!object) return;
+        if (object < 0) return;
         if (!finger.waitFor(inputReachesScene, 2)) return;
-        const Vec2 from = pointOnlyOn(*room, object);
-        const Vec2 to = room->binSprite()->getPosition() - kWasteLift;
+        const Vec2 from = pointOnlyOn(*room, room->wasteObject(object));
         finger.down(from);
+        // Where objects overlap, the one on top of the pick is in the hand.
+        const int held = room->isHolding() ? room->heldWaste() : object;
+        const Vec2 to = room->containerFor(held)->getPosition() - kWasteLift;
         finger.glide(from, to, kGlideMoves);
         finger.up(to);
         finger.wait(kAfterRelease);
@@ -129,13 +130,12 @@ void useTool(DemoFinger& finger, int tool) {
         return;
     }
     for (int i = 0; i < room->dirtCount(tool) && room->isHolding(); ++i) {
-        const Sprite* item = room->dirtItem(tool, i);
-        if (item->getOpacity() == 0) continue;
-        const Vec2 target = room->touchToReach(tool, item->getPosition());
+        if (!room->toolCanWork(tool, i)) continue;
+        const Vec2 target = room->touchToReach(tool, room->dirtItem(tool, i)->getPosition());
         finger.glide(at, target, kGlideMoves);
         at = target;
-        // Small strokes back and forth over the item until it is gone.
-        for (int n = 0; n < kRubLimit && room->isHolding() && item->getOpacity() != 0; ++n)
+        // Small strokes back and forth over the item until the tool is done with it.
+        for (int n = 0; n < kRubLimit && room->isHolding() && room->toolCanWork(tool, i); ++n)
             finger.move(target + Vec2{n % 2 ? 1.0f : -1.0f, 0});
         if (finger.overTime()) break;
     }
@@ -154,50 +154,6 @@ void fixFrameAndLamp(DemoFinger& finger) {
 }
 }  // namespace
 
-void DemoFinger::down(Vec2 p) {
-    ++touches_;
-    host_.touchDown(p);
-}
-void DemoFinger::move(Vec2 p) {
-    host_.touchMove(p);
-    host_.frame();
-}
-void DemoFinger::up(Vec2 p) {
-    host_.touchUp(p);
-}
-void DemoFinger::tap(Vec2 p) {
-    ++touches_;
-    host_.tap(p);
-}
-void DemoFinger::glide(Vec2 from, Vec2 to, int moves) {
-    for (int i = 1; i <= moves; ++i) {
-        const float f = static_cast<float>(i) / static_cast<float>(moves);
-        move(from + (to - from) * f);
-    }
-}
-void DemoFinger::wait(double seconds) {
-    host_.wait(seconds);
-}
-
-bool DemoFinger::overTime() const {
-    return engine::Director::instance().time() > deadline_;
-}
-
-bool DemoFinger::waitFor(const std::function<bool()>& done, double timeout) {
-    const double until = engine::Director::instance().time() + timeout;
-    while (!done()) {
-        if (engine::Director::instance().time() >= until || overTime() || host_.quitRequested())
-            return false;
-        host_.frame();
-    }
-    return true;
-}
-
-bool inputReachesScene() {
-    engine::Director& d = engine::Director::instance();
-    return d.getEventDispatcher().isEnabled() && !d.isTransitionRunning();
-}
-
 bool playRunningRoom(DemoFinger& finger) {
     Room_Clean* room = runningRoom();
     if (!room) return false;
@@ -205,7 +161,8 @@ bool playRunningRoom(DemoFinger& finger) {
     binWaste(finger);
     placeToys(finger);
     if (!finger.waitFor([] { return runningRoom() && trayIsIn(*runningRoom()); }, 5)) return false;
-    for (int tool = 1; tool <= kToolCount && !finger.overTime(); ++tool) useTool(finger, tool);
+    const int tools = room->toolCount();
+    for (int tool = 1; tool <= tools && !finger.overTime(); ++tool) useTool(finger, tool);
     fixFrameAndLamp(finger);
     return finger.waitFor([level] { return isLevel_Done[level]; }, 2);
 }

@@ -14,6 +14,7 @@
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_table.h"
 #include "game/shared/scale_rule.h"
 
 using engine::Sprite;
@@ -37,8 +38,9 @@ constexpr int kHandRotation = -30;
 // An item this faint is clean; each rubbing move takes this much away.
 constexpr int kFadeStep = 5;
 constexpr int kCleanBelow = 11;
+constexpr int kFoamed = 254;
 constexpr int kUsedToolOpacity = 180;
-constexpr int kBinnedOpacity = 250;
+constexpr int kPutAwayOpacity = 250;
 
 // Offsets that follow the finger, in design points.
 constexpr Vec2 kHeldWasteOffset{0, 30};
@@ -46,33 +48,48 @@ constexpr Vec2 kHeldWasteOffset{0, 30};
 
 Room_Clean::Room_Clean(const RoomPlan& plan) : plan_(plan) {}
 
+const ToolSpec& Room_Clean::tool(int t) const {
+    return plan_.tools[t - 1];
+}
+
 bool Room_Clean::init() {
     if (!Layer::init()) return false;
+    // The dining hall keeps the banner from showing while it has been built last.
+    if (plan_.quietAdListener) BridgeClass::initalizeAdmob();
+    const int tools = static_cast<int>(plan_.tools.size());
     isDragging = false;
     currentTool = kHoldingWaste;
     phaseCount = 0;
     binnedCount = 0;
-    cleaned = {};
+    cleaned.assign(tools, 0);
+    dirt.assign(tools, {});
+    overlays.assign(tools, {});
+    toolButtons.assign(tools, nullptr);
+    toolIcons.assign(tools, nullptr);
+    toolsInHand.assign(tools, nullptr);
+    jets.assign(tools, nullptr);
 
+    const LevelRow& row = levelRow(plan_.level);
     setting_panel* settings = setting_panel::create();
-    *plan_.panelSlot = settings;
+    *row.panelSlot = settings;
     addChild(settings, 100);
-    for (int i = 0; i < plan_.hintCount; ++i) {
+    for (int i = 0; i < row.hints.count; ++i) {
         Hand_Indication* h = Hand_Indication::create();
-        plan_.hintSlots[i] = h;
+        row.hints.slots[i] = h;
         addChild(h, 100);
     }
 
     for (const BuildRow& r : plan_.buildOrder) build(r);
+    shareDirtLists();
     start();
     return true;
 }
 
 Hand_Indication* Room_Clean::hint(int i) const {
-    return plan_.hintSlots[i];
+    return levelRow(plan_.level).hints.slots[i];
 }
 setting_panel* Room_Clean::panel() const {
-    return *plan_.panelSlot;
+    return *levelRow(plan_.level).panelSlot;
 }
 
 Sprite* Room_Clean::addScaledSprite(const char* picture, Vec2 at, int zOrder) {
@@ -96,13 +113,13 @@ void Room_Clean::build(const BuildRow& r) {
             break;
         }
         case BuildRow::What::Dirt:
-            buildDirt(r.interleave);
+            buildDirt(r.tools);
             break;
         case BuildRow::What::WasteObjects:
             buildWasteObjects();
             break;
-        case BuildRow::What::Bin:
-            buildBin();
+        case BuildRow::What::Containers:
+            for (const ContainerSpec& c : plan_.containers) buildContainer(c);
             break;
         case BuildRow::What::ToolTray:
             buildToolTray();
@@ -113,47 +130,70 @@ void Room_Clean::build(const BuildRow& r) {
     }
 }
 
-void Room_Clean::buildDirt(const std::vector<DirtKind>& interleave) {
+void Room_Clean::buildDirt(const std::vector<int>& tools) {
     int longest = 0;
-    for (DirtKind k : interleave) longest = std::max(longest, plan_.dirt[k].count());
+    for (int t : tools) longest = std::max(longest, plan_.dirt[t - 1].items.count());
     for (int i = 0; i < longest; ++i) {
-        for (DirtKind k : interleave) {
-            const PictureList& list = plan_.dirt[k];
-            if (i >= list.count()) continue;
-            Sprite* item = addScaledSprite(numbered(list.picture, i + 1).c_str(), centrePoint());
-            item->setPosition(scaled(list.places[i]));
-            dirt[k].push_back(item);
+        for (int t : tools) {
+            const DirtList& list = plan_.dirt[t - 1];
+            if (i >= list.items.count()) continue;
+            const Vec2 at = scaled(list.items.places[i]);
+            dirt[t - 1].push_back(addScaledSprite(numbered(list.items.picture, i + 1).c_str(), at));
+            if (!list.overlay) continue;
+            Sprite* overlay = addScaledSprite(list.overlay, at);
+            overlay->setVisible(false);
+            overlays[t - 1].push_back(overlay);
         }
     }
 }
 
-void Room_Clean::buildWasteObjects() {
-    for (int i = 0; i < plan_.waste.count(); ++i) {
-        wasteHome.push_back(scaled(plan_.waste.places[i]));
-        wasteObjects.push_back(
-            addScaledSprite(numbered(plan_.waste.picture, i + 1).c_str(), wasteHome.back()));
+// A tool whose list is an earlier tool's works on the very same sprites.
+void Room_Clean::shareDirtLists() {
+    for (int t = 1; t <= toolCount(); ++t) {
+        const int other = plan_.dirt[t - 1].sameItemsAsTool;
+        if (other == 0) continue;
+        dirt[t - 1] = dirt[other - 1];
+        overlays[t - 1] = overlays[other - 1];
     }
 }
 
-void Room_Clean::buildBin() {
-    bin = addScaledSprite("KC_bin.png", scaled(kBinAway), 2);
-    bin->runAction(engine::spawn(engine::easeBackOut(engine::moveTo(0.2, scaled(kBinPlace))),
-                                 engine::callFunc([this] { ToolEntry(); })));
-    binFront = Sprite::create("KC_binFront.png");
-    const engine::Size size = bin->getContentSize();
-    binFront->setPosition(size.width / 2, size.height / 2);
-    bin->addChild(binFront, 2);
-    binShadow = Sprite::create("KC_Sedow.png");
-    binShadow->setPosition(kBinShadowAt);
-    bin->addChild(binShadow, -2);
+void Room_Clean::buildWasteObjects() {
+    for (const WasteGroup& group : plan_.waste) {
+        for (int i = 0; i < group.objects.count(); ++i) {
+            const int index = static_cast<int>(wasteObjects.size());
+            wasteHome.push_back(scaled(group.objects.places[i]));
+            Sprite* object = addScaledSprite(numbered(group.objects.picture, i + 1).c_str(),
+                                             wasteHome.back(), plan_.stackedByIndex ? index : 0);
+            object->setTag(plan_.containers[group.container].tag);
+            wasteObjects.push_back(object);
+            wasteContainer.push_back(group.container);
+        }
+    }
+}
+
+void Room_Clean::buildContainer(const ContainerSpec& spec) {
+    Sprite* c = addScaledSprite(spec.picture, scaled(spec.slidesIn ? spec.away : spec.place), 2);
+    if (spec.slidesIn)
+        c->runAction(engine::spawn(engine::easeBackOut(engine::moveTo(0.2, scaled(spec.place))),
+                                   engine::callFunc([this] { ToolEntry(); })));
+    Sprite* front = Sprite::create(spec.front);
+    const engine::Size size = c->getContentSize();
+    front->setPosition(size.width / 2, size.height / 2);
+    c->addChild(front, 2);
+    if (spec.shadow) {
+        Sprite* shadow = Sprite::create(spec.shadow);
+        shadow->setPosition(spec.shadowAt);
+        c->addChild(shadow, -2);
+    }
+    containers.push_back(c);
 }
 
 void Room_Clean::buildToolTray() {
-    for (int t = 1; t <= kToolCount; ++t) {
-        Sprite* button = addScaledSprite("KC_Button.png", scaled(kToolHome[t - 1]));
+    for (int t = 1; t <= toolCount(); ++t) {
+        Sprite* button = addScaledSprite("KC_Button.png", scaled(tool(t).home));
         button->setPositionX(scaled(kTrayWaitingX, 0).x);
-        Sprite* icon = Sprite::create(numbered("KC_ToolObj_%d.png", t));
-        icon->setPosition(kIconOffset[t - 1]);
+        Sprite* icon = Sprite::create(tool(t).icon);
+        icon->setPosition(tool(t).iconAt);
         button->addChild(icon);
         toolButtons[t - 1] = button;
         toolIcons[t - 1] = icon;
@@ -166,15 +206,19 @@ void Room_Clean::buildToolTray() {
     addChild(toolTip, -55);
     toolTip->setVisible(false);
 
-    for (int tool : kToolBuildOrder) buildToolInHand(tool);
+    if (plan_.toolBuildOrder.empty()) {
+        for (int t = 1; t <= toolCount(); ++t) buildToolInHand(t);
+    } else {
+        for (int t : plan_.toolBuildOrder) buildToolInHand(t);
+    }
 }
 
-void Room_Clean::buildToolInHand(int tool) {
-    const ToolSpec& spec = toolSpec(tool);
+void Room_Clean::buildToolInHand(int t) {
+    const ToolSpec& spec = tool(t);
     Sprite* s = Sprite::create(spec.picture);
     scaleToWindow(s);
     s->setPosition(kParked);
-    addChild(s, 10);
+    addChild(s, spec.zOrder);
     s->setAnchorPoint(spec.anchor);
     if (spec.rockStep > 0) {
         const double step = spec.rockStep;
@@ -189,77 +233,96 @@ void Room_Clean::buildToolInHand(int tool) {
         jet->setScale(f.x, f.y);
         jet->stopSystem();
         s->addChild(jet, 1);
-        jets[tool - 1] = jet;
+        jets[t - 1] = jet;
     }
-    toolsInHand[tool - 1] = s;
+    toolsInHand[t - 1] = s;
 }
 
 void Room_Clean::start() {
-    hint(0)->OneWayMove(wasteHome.front(), scaled(kBinPlace), kHandRotation, 1.0f, kHintScale,
-                        kForever);
+    if (plan_.handHintAtStart)
+        hint(0)->OneWayMove(wasteHome.front(), scaled(plan_.containers.front().place),
+                            kHandRotation, 1.0f, kHintScale, kForever);
     finishBuild();
 }
 
-// --- the tray and the bin ---
+// --- the tray and the containers ---
 
 void Room_Clean::ToolEntry() {
     playEffect("entry_Sound.mp3");
 }
 
 void Room_Clean::Tool_Come() {
-    for (int i = 0; i < kToolCount; ++i) {
-        toolButtons[i]->stopAllActions();
-        toolButtons[i]->runAction(engine::easeBackOut(engine::moveTo(0.2, scaled(kToolHome[i]))));
+    for (int t = 1; t <= toolCount(); ++t) {
+        Sprite* button = toolButtons[t - 1];
+        button->stopAllActions();
+        button->runAction(engine::easeBackOut(engine::moveTo(0.2, scaled(tool(t).home))));
     }
 }
 
 void Room_Clean::Tool_Out() {
-    for (int i = 0; i < kToolCount; ++i) {
-        toolButtons[i]->stopAllActions();
-        const Vec2 away{kTrayAwayX, scaled(kToolHome[i]).y};
-        toolButtons[i]->runAction(engine::easeBackOut(engine::moveTo(0.2, away)));
+    for (int t = 1; t <= toolCount(); ++t) {
+        Sprite* button = toolButtons[t - 1];
+        button->stopAllActions();
+        const Vec2 away{kTrayAwayX, scaled(tool(t).home).y};
+        button->runAction(engine::easeBackOut(engine::moveTo(0.2, away)));
     }
 }
 
 void Room_Clean::bringToolsIn() {
-    for (int i = 0; i < kToolCount; ++i) {
-        toolButtons[i]->runAction(engine::sequence(
-            engine::delayTime(1.2 + 0.2 * i),
-            engine::spawn(engine::easeBackOut(engine::moveTo(0.2, scaled(kToolHome[i]))),
+    for (int t = 1; t <= toolCount(); ++t) {
+        toolButtons[t - 1]->runAction(engine::sequence(
+            engine::delayTime(1.2 + 0.2 * (t - 1)),
+            engine::spawn(engine::easeBackOut(engine::moveTo(0.2, scaled(tool(t).home))),
                           engine::callFunc([this] { ToolEntry(); }))));
     }
 }
 
-Vec2 Room_Clean::toolHomePosition(int tool) const {
-    return scaled(kToolHome[tool - 1]);
+Vec2 Room_Clean::toolHomePosition(int t) const {
+    return scaled(tool(t).home);
 }
 
 void Room_Clean::Change_ObjParant() {
     Sprite* object = wasteObjects[heldObject];
     object->retain();
     object->removeFromParent(false);
-    bin->addChild(object, 3);
+    containers[wasteContainer[heldObject]]->addChild(object, 3);
     object->release();
 }
 
-void Room_Clean::binHeldObject() {
+void Room_Clean::West_Change_Zorde() {
+    for (int i = 0; i < wasteCount(); ++i)
+        if (wasteObjects[i]->getOpacity() == 255) wasteObjects[i]->setLocalZOrder(i);
+}
+
+void Room_Clean::putAway() {
+    const int into = wasteContainer[heldObject];
+    const ContainerSpec& spec = plan_.containers[into];
+    if (plan_.praiseWhenBinned) BridgeClass::Appriciation();
     Change_ObjParant();
     Sprite* object = wasteObjects[heldObject];
-    object->setPosition(kBinMouth);
+    object->setPosition(kContainerMouth);
     const uint32_t a = engine::random32();
     const uint32_t b = engine::random32();
-    binTarget = {static_cast<float>(45 + a % 71), static_cast<float>(68 + b % 73)};
-    object->setOpacity(kBinnedOpacity);
-    object->runAction(engine::sequence(
-        engine::moveTo(0.2, kBinDrop), engine::callFunc([object] { object->setLocalZOrder(1); }),
-        engine::spawn(engine::moveTo(0.2, binTarget), engine::rotateTo(0.2, 720),
-                      engine::scaleTo(0.2, 0.5f))));
-    hint(0)->Particle(scaled(kBinSparkleAt), 0.4f, false);
+    const Landing& land = spec.landing;
+    binTarget = {land.base.x + static_cast<float>(a % static_cast<uint32_t>(land.spreadX)),
+                 land.base.y + static_cast<float>(b % static_cast<uint32_t>(land.spreadY))};
+    object->setOpacity(kPutAwayOpacity);
+    object->runAction(
+        engine::sequence(engine::moveTo(0.2, kContainerDrop),
+                         engine::callFunc([object] { object->setLocalZOrder(1); }),
+                         engine::spawn(engine::moveTo(0.2, binTarget), engine::rotateTo(0.2, 720),
+                                       engine::scaleTo(0.2, land.scale))));
+    const Vec2 sparkle = spec.sparkleAt ? scaled(*spec.sparkleAt) : containers[into]->getPosition();
+    hint(0)->Particle(sparkle, 0.4f, false);
 
     ++binnedCount;
     if (!wasteStageOver()) return;
-    bin->runAction(engine::sequence(engine::delayTime(1.0),
-                                    engine::easeBackIn(engine::moveTo(0.5, scaled(kBinAway)))));
+    for (int c = 0; c < containerCount(); ++c) {
+        const ContainerSpec& leaving = plan_.containers[c];
+        const Vec2 away = c == into ? leaving.away : leaving.awayAfterOther;
+        containers[c]->runAction(engine::sequence(
+            engine::delayTime(1.0), engine::easeBackIn(engine::moveTo(0.5, scaled(away)))));
+    }
     if (readyForTools()) bringToolsIn();
 }
 
@@ -279,38 +342,38 @@ void Room_Clean::pickWaste() {
             continue;
         currentTool = kHoldingWaste;
         Tap_Sound();
-        object->setLocalZOrder(10);
+        object->setLocalZOrder(plan_.heldZOrder);
         hint(0)->HideHand();
         heldObject = i;
         isDragging = true;
         if (binnedCount == 0)
-            hint(0)->ArrowHint(scaled(kBinArrowAt), kArrowRotation, 0, kHintScale, kForever);
+            hint(0)->ArrowHint(scaled(plan_.containers[wasteContainer[i]].arrowAt), kArrowRotation,
+                               0, kHintScale, kForever);
     }
 }
 
 void Room_Clean::pickTool() {
-    for (int t = 1; t <= kToolCount; ++t) {
+    for (int t = 1; t <= toolCount(); ++t) {
         Sprite* button = toolButtons[t - 1];
         if (!button->getBoundingBox().containsPoint(touchPoint) || button->getOpacity() != 255)
             continue;
+        const ToolSpec& spec = tool(t);
         Tap_Sound();
         panel()->Hide_Panal();
         Tool_Out();
         currentTool = t;
         isDragging = true;
         toolIcons[t - 1]->setOpacity(0);
-        Sprite* tool = toolsInHand[t - 1];
-        tool->setOpacity(255);
-        tool->setPosition(touchPoint);
+        Sprite* inHand = toolsInHand[t - 1];
+        inHand->setOpacity(255);
+        inHand->setPosition(touchPoint);
         if (jets[t - 1]) jets[t - 1]->resetSystem();
-        const int rotation = t == kDuster ? plan_.cobwebArrowRotation : kArrowRotation;
-        const auto& items = dirt[t - 1];
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i]->getOpacity() != 0)
-                hint(static_cast<int>(i))
-                    ->ArrowHint(items[i]->getPosition(), rotation, 0, kHintScale, kForever);
+        for (int i = 0; i < dirtCount(t); ++i) {
+            if (toolCanWork(t, i))
+                hint(i)->ArrowHint(dirt[t - 1][i]->getPosition(), spec.arrowRotation, 0, kHintScale,
+                                   kForever);
         }
-        if (const char* sound = toolSpec(t).pickSound) playEffect(sound, true);
+        if (spec.pickSound) playEffect(spec.pickSound, true);
     }
 }
 
@@ -323,31 +386,28 @@ void Room_Clean::moveHeld() {
         wasteObjects[heldObject]->setPosition(touchPoint + scaled(kHeldWasteOffset));
         return;
     }
-    if (currentTool < 1 || currentTool > kToolCount) return;
-    static constexpr void (Room_Clean::*kChecks[kToolCount])() = {
-        &Room_Clean::Green_Check, &Room_Clean::WallDurt_Check, &Room_Clean::Web_Check,
-        &Room_Clean::Floor_Check, &Room_Clean::Water_Check};
-    const int tool = currentTool;
-    const ToolSpec& spec = toolSpec(tool);
-    toolsInHand[tool - 1]->setPosition(touchPoint);
+    if (currentTool < 1 || currentTool > toolCount()) return;
+    const int t = currentTool;
+    const ToolSpec& spec = tool(t);
+    toolsInHand[t - 1]->setPosition(touchPoint);
     if (spec.probesWithTip) toolTip->setPosition(touchPoint + scaled(spec.tipOffset));
-    (this->*kChecks[tool - 1])();
-    if (tool == kWaterCleaner) restartWaterSound();
+    runDirtCheck(t);
+    if (spec.moveSound) restartMoveSound(spec);
 }
 
-void Room_Clean::restartWaterSound() {
-    if (waterSoundBusy) return;
-    waterSoundBusy = true;
-    waterSoundId = engine::Audio::instance().playEffect("WaterClean.mp3", false, 1.0f, 0.0f, 1.0f);
-    scheduleOnce([this] { Sound_Allow(); }, 3.39f, "Sound_Allow");
+void Room_Clean::restartMoveSound(const ToolSpec& spec) {
+    if (moveSoundBusy) return;
+    moveSoundBusy = true;
+    moveSoundId = engine::Audio::instance().playEffect(spec.moveSound, false, 1.0f, 0.0f, 1.0f);
+    scheduleOnce([this] { Sound_Allow(); }, spec.moveSoundEvery, "Sound_Allow");
 }
 
 void Room_Clean::Sound_Allow() {
-    waterSoundBusy = false;
+    moveSoundBusy = false;
 }
 
 void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
-    engine::Audio::instance().stopEffect(waterSoundId);
+    engine::Audio::instance().stopEffect(moveSoundId);
     Sound_Allow();
     if (!isDragging) return;
 
@@ -361,25 +421,28 @@ void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
 
     if (currentTool == kHoldingWaste)
         dropWaste();
-    else if (currentTool <= kToolCount)
+    else if (currentTool <= toolCount())
         putToolDown();
     else
         releaseOwn();
 }
 
 void Room_Clean::hideAllArrows() {
-    for (int i = 0; i < plan_.hintCount; ++i) hint(i)->HideArrow();
+    for (int i = 0; i < levelRow(plan_.level).hints.count; ++i) hint(i)->HideArrow();
 }
 
+// An object counts only on its own container; anywhere else it goes home.
 void Room_Clean::dropWaste() {
     Sprite* object = wasteObjects[heldObject];
-    if (object->getBoundingBox().intersectsRect(bin->getBoundingBox())) {
-        if (plan_.praiseWhenBinned) BridgeClass::Appriciation();
-        binHeldObject();
+    const Sprite* own = containers[wasteContainer[heldObject]];
+    if (object->getBoundingBox().intersectsRect(own->getBoundingBox())) {
+        putAway();
         return;
     }
-    object->runAction(engine::sequence(engine::moveTo(0.2, wasteHome[heldObject]),
-                                       engine::callFunc([object] { object->setLocalZOrder(1); })));
+    auto restack = plan_.stackedByIndex ? engine::callFunc([this] { West_Change_Zorde(); })
+                                        : engine::callFunc([object] { object->setLocalZOrder(1); });
+    object->runAction(
+        engine::sequence(engine::moveTo(0.2, wasteHome[heldObject]), std::move(restack)));
 }
 
 void Room_Clean::putToolDown() {
@@ -393,77 +456,100 @@ void Room_Clean::putToolDown() {
 
 // --- the dirt checks ---
 
-void Room_Clean::Green_Check() {
-    runDirtCheck(kGreenDirt);
-}
-void Room_Clean::WallDurt_Check() {
-    runDirtCheck(kWallDirt);
-}
-void Room_Clean::Web_Check() {
-    runDirtCheck(kCobweb);
-}
-void Room_Clean::Floor_Check() {
-    runDirtCheck(kFloorDirt);
-}
-void Room_Clean::Water_Check() {
-    runDirtCheck(kWetPatch);
+const Sprite* Room_Clean::dirtOverlay(int t, int i) const {
+    return overlays[t - 1].empty() ? nullptr : overlays[t - 1][i];
 }
 
-void Room_Clean::runDirtCheck(DirtKind kind) {
-    const int tool = toolFor(kind);
-    const engine::Node* probe = toolSpec(tool).probesWithTip ? toolTip : toolsInHand[tool - 1];
-    const auto& items = dirt[kind];
+bool Room_Clean::toolCanWork(int t, int i) const {
+    const int opacity = dirt[t - 1][i]->getOpacity();
+    switch (tool(t).work) {
+        case ToolWork::Fade:
+            return opacity != 0;
+        case ToolWork::Foam:
+            return opacity == 255;
+    }
+    return false;
+}
+
+const Sprite* Room_Clean::workingEnd(int t) const {
+    return tool(t).probesWithTip ? toolTip : toolsInHand[t - 1];
+}
+
+void Room_Clean::runDirtCheck(int t) {
+    const ToolSpec& spec = tool(t);
+    const engine::Node* probe = workingEnd(t);
+    const auto& items = dirt[t - 1];
     const int count = static_cast<int>(items.size());
     for (int i = 0; i < count; ++i) {
         Sprite* item = items[i];
+        Sprite* overlay = overlays[t - 1].empty() ? nullptr : overlays[t - 1][i];
         if (!item->getBoundingBox().intersectsRect(probe->getBoundingBox())) continue;
-        if (item->getOpacity() == 0) continue;
+        if (!toolCanWork(t, i)) continue;
         hint(i)->HideArrow();
-        const auto faded = static_cast<uint8_t>(item->getOpacity() - kFadeStep);
-        item->setOpacity(faded);
-        if (faded >= kCleanBelow) continue;
-
-        BridgeClass::Appriciation();
-        item->setOpacity(0);
-        hint(0)->Particle(item->getPosition(), 0, false);
-        ++cleaned[kind];
-        if (cleaned[kind] > count - 1) endToolStage(tool);
+        switch (spec.work) {
+            case ToolWork::Fade: {
+                const auto faded = static_cast<uint8_t>(item->getOpacity() - kFadeStep);
+                item->setOpacity(faded);
+                if (overlay)
+                    overlay->setOpacity(static_cast<uint8_t>(overlay->getOpacity() - kFadeStep));
+                if (faded >= kCleanBelow) continue;
+                BridgeClass::Appriciation();
+                item->setOpacity(0);
+                if (overlay) overlay->setOpacity(0);
+                hint(0)->Particle(item->getPosition(), 0, false);
+                break;
+            }
+            case ToolWork::Foam:
+                item->setOpacity(kFoamed);
+                if (overlay) overlay->setVisible(true);
+                BridgeClass::Appriciation();
+                break;
+        }
+        ++cleaned[t - 1];
+        if (cleaned[t - 1] > count - 1) endToolStage(t);
     }
 }
 
-void Room_Clean::endToolStage(int tool) {
-    Sprite* button = toolButtons[tool - 1];
-    toolsInHand[tool - 1]->runAction(
+void Room_Clean::endToolStage(int t) {
+    const ToolSpec& spec = tool(t);
+    Sprite* button = toolButtons[t - 1];
+    toolsInHand[t - 1]->runAction(
         engine::sequence(engine::moveTo(0.2, button->getPosition()), engine::fadeTo(0.1, 0)));
-    toolIcons[tool - 1]->runAction(engine::sequence(engine::delayTime(0.2),
-                                                    engine::fadeTo(0.1, kUsedToolOpacity),
-                                                    engine::callFunc([this] { Tool_Come(); })));
+    toolIcons[t - 1]->runAction(engine::sequence(engine::delayTime(0.2),
+                                                 engine::fadeTo(0.1, kUsedToolOpacity),
+                                                 engine::callFunc([this] { Tool_Come(); })));
     button->runAction(
         engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kUsedToolOpacity)));
     isDragging = false;
-    if (tool != kWaterCleaner || plan_.waterStageStopsSounds)
-        engine::Audio::instance().stopAllEffects();
-    ++phaseCount;
-    if (tool == kBroom || tool == kWaterCleaner) toolTip->setPosition(kParked);
-    Done_AllTool();
-    if (jets[tool - 1]) jets[tool - 1]->stopSystem();
+    if (!spec.endKeepsSounds) engine::Audio::instance().stopAllEffects();
+    if (spec.parksProbeAtEnd) toolTip->setPosition(kParked);
+    if (spec.stageCountsToLevel) {
+        ++phaseCount;
+        Done_AllTool();
+    }
+    if (jets[t - 1]) jets[t - 1]->stopSystem();
     panel()->Show_Panal();
 }
 
+int Room_Clean::stagesToFinish() const {
+    return static_cast<int>(std::count_if(plan_.tools.begin(), plan_.tools.end(),
+                                          [](const ToolSpec& s) { return s.stageCountsToLevel; }));
+}
+
 void Room_Clean::Done_AllTool() {
-    if (phaseCount < kToolCount || !ownTasksDone()) return;
+    if (phaseCount < stagesToFinish() || !ownTasksDone()) return;
     isLevel_Done[plan_.level] = true;
     engine::Director::instance().store().setBool(levelDoneKey(plan_.level), true);
     hint(0)->Particle({512, 384}, 0.1f, true);
     panel()->OpenSetting_Pannal();
 }
 
-Vec2 Room_Clean::touchToReach(int tool, Vec2 target) const {
-    const ToolSpec& spec = toolSpec(tool);
+Vec2 Room_Clean::touchToReach(int t, Vec2 target) const {
+    const ToolSpec& spec = tool(t);
     Vec2 offset = scaled(spec.tipOffset);
     if (!spec.probesWithTip) {
         // The tool's own box, unrotated, centred on the target.
-        const Sprite* s = toolsInHand[tool - 1];
+        const Sprite* s = toolsInHand[t - 1];
         const engine::Size size = s->getContentSize();
         offset = {(0.5f - spec.anchor.x) * size.width * s->getScaleX(),
                   (0.5f - spec.anchor.y) * size.height * s->getScaleY()};

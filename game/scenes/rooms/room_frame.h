@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -11,11 +10,12 @@
 
 class Hand_Indication;
 class setting_panel;
+struct ToolSpec;
 
-// The room-cleaning frame the bathroom, bedroom and kitchen share: the waste stage (waste
-// objects into the bin), then five tool stages in any order (pick a tool from the tray, rub
-// each item of its dirt away), then the level is done. A room is its RoomPlan plus the few
-// steps only it has, which it adds through the virtual hooks below.
+// The room-cleaning frame the bathroom, bedroom, kitchen and dining hall share: the waste
+// stage (every object into its own container), then the tool stages in any order (pick a tool
+// from the tray, work it over its items), then the level is done. A room is its RoomPlan and
+// tool table plus the few steps only it has, which it adds through the virtual hooks below.
 class Room_Clean : public ScreenLayer {
   public:
     bool init() override;
@@ -28,29 +28,44 @@ class Room_Clean : public ScreenLayer {
     void Tool_Come();
     void Tool_Out();
     void Change_ObjParant();
+    void West_Change_Zorde();
     void Done_AllTool();
     void Sound_Allow();
-    void Green_Check();
-    void WallDurt_Check();
-    void Web_Check();
-    void Floor_Check();
-    void Water_Check();
+    // The rooms' names for the checks of tools 1 to 5.
+    void Green_Check() { runDirtCheck(1); }
+    void WallDurt_Check() { runDirtCheck(2); }
+    void Web_Check() { runDirtCheck(3); }
+    void Floor_Check() { runDirtCheck(4); }
+    void Water_Check() { runDirtCheck(5); }
 
-    // --- what the scene shows, for the demo and the tests (they touch through the host) ---
+    // --- what the scene shows, for the demo and the tests (they touch through the engine) ---
     int level() const { return plan_.level; }
-    int wasteCount() const { return plan_.waste.count(); }
+    int wasteCount() const { return static_cast<int>(wasteObjects.size()); }
     const engine::Sprite* wasteObject(int i) const { return wasteObjects[i]; }
-    const engine::Sprite* binSprite() const { return bin; }
+    int containerCount() const { return static_cast<int>(containers.size()); }
+    const engine::Sprite* container(int c) const { return containers[c]; }
+    // The container object i belongs in.
+    const engine::Sprite* containerFor(int i) const { return containers[wasteContainer[i]]; }
+    const engine::Sprite* binSprite() const { return containers.front(); }
+    int toolCount() const { return static_cast<int>(toolButtons.size()); }
     const engine::Sprite* toolButton(int tool) const { return toolButtons[tool - 1]; }
     const engine::Sprite* toolIcon(int tool) const { return toolIcons[tool - 1]; }
     const engine::Sprite* toolInHand(int tool) const { return toolsInHand[tool - 1]; }
     const engine::ParticleSystem* toolJet(int tool) const { return jets[tool - 1]; }
     engine::Vec2 toolHomePosition(int tool) const;
-    int dirtCount(int tool) const { return plan_.dirt[tool - 1].count(); }
+    int dirtCount(int tool) const { return static_cast<int>(dirt[tool - 1].size()); }
     const engine::Sprite* dirtItem(int tool, int i) const { return dirt[tool - 1][i]; }
+    // The overlay over item i (the foam over a stain), or null.
+    const engine::Sprite* dirtOverlay(int tool, int i) const;
+    // Whether the tool can still work on item i (it is not done for this tool).
+    bool toolCanWork(int tool, int i) const;
     const engine::Sprite* probe() const { return toolTip; }
+    // What the tool's check tests the items against: the probe, or the tool's own box.
+    const engine::Sprite* workingEnd(int tool) const;
     bool isHolding() const { return isDragging; }
     int heldTool() const { return currentTool; }
+    // The waste object in the hand (the last one picked).
+    int heldWaste() const { return heldObject; }
     int stagesDone() const { return phaseCount; }
     int binnedObjects() const { return binnedCount; }
     int cleanedItems(int tool) const { return cleaned[tool - 1]; }
@@ -61,14 +76,14 @@ class Room_Clean : public ScreenLayer {
   protected:
     explicit Room_Clean(const RoomPlan& plan);
 
-    // --- the room's own parts; the bathroom and the kitchen need none ---
+    // --- the room's own parts; the bathroom, kitchen and dining hall need none ---
     virtual void buildOwn(int part) {}
     virtual void keepPicture(int part, engine::Sprite* picture) {}
     // Touch ended while holding something that is neither waste nor a tool.
     virtual void releaseOwn() {}
-    // Whether the tools may come in once the waste is binned.
+    // Whether the tools may come in once the waste is put away.
     virtual bool readyForTools() const { return true; }
-    // Whether the level's own tasks are done (with the five tool stages).
+    // Whether the level's own tasks are done (with the tool stages).
     virtual bool ownTasksDone() const { return true; }
 
     // Pieces of the touch flow the rooms put together in their own order.
@@ -77,6 +92,9 @@ class Room_Clean : public ScreenLayer {
     bool wasteStageOver() const { return binnedCount > wasteCount() - 1; }
     // The buttons slide in one after another, each with the entry sound.
     void bringToolsIn();
+    // The one dirt check of a tool: works on what the tool's working end touches; ends the
+    // tool's stage when its last item is done.
+    void runDirtCheck(int tool);
     Hand_Indication* hint(int i) const;
     setting_panel* panel() const;
     engine::Sprite* addScaledSprite(const char* picture, engine::Vec2 at, int zOrder = 0);
@@ -88,61 +106,43 @@ class Room_Clean : public ScreenLayer {
     int phaseCount = 0;
     int binnedCount = 0;
     int heldObject = 0;
-    std::array<int, kDirtKindCount> cleaned{};  // green, wall, web, floor, water counters
+    std::vector<int> cleaned;  // items done so far, per tool
     engine::Vec2 binTarget;
-    bool waterSoundBusy = false;
-    unsigned waterSoundId = 0;
+    // The sound a tool repeats while it moves (the water cleaner's, the towel's).
+    bool moveSoundBusy = false;
+    unsigned moveSoundId = 0;
 
     engine::Sprite* background = nullptr;
-    std::array<std::vector<engine::Sprite*>, kDirtKindCount> dirt;
+    std::vector<std::vector<engine::Sprite*>> dirt;      // per tool
+    std::vector<std::vector<engine::Sprite*>> overlays;  // per tool, empty when it has none
     std::vector<engine::Sprite*> wasteObjects;
     std::vector<engine::Vec2> wasteHome;
-    engine::Sprite* bin = nullptr;
-    engine::Sprite* binFront = nullptr;
-    engine::Sprite* binShadow = nullptr;
-    std::array<engine::Sprite*, kToolCount> toolButtons{};
-    std::array<engine::Sprite*, kToolCount> toolIcons{};
-    std::array<engine::Sprite*, kToolCount> toolsInHand{};
-    std::array<engine::ParticleSystem*, kToolCount> jets{};
+    std::vector<int> wasteContainer;  // per object
+    std::vector<engine::Sprite*> containers;
+    std::vector<engine::Sprite*> toolButtons;
+    std::vector<engine::Sprite*> toolIcons;
+    std::vector<engine::Sprite*> toolsInHand;
+    std::vector<engine::ParticleSystem*> jets;  // null for a tool without one
     engine::Sprite* toolTip = nullptr;
 
-    // The per-kind names of the fields, onto the arrays the one check works on.
-    int& greenCount = cleaned[kGreenDirt];
-    int& wallCount = cleaned[kWallDirt];
-    int& webCount = cleaned[kCobweb];
-    int& floorCount = cleaned[kFloorDirt];
-    int& waterCount = cleaned[kWetPatch];
-    std::vector<engine::Sprite*>& greenDirt = dirt[kGreenDirt];
-    std::vector<engine::Sprite*>& wallDirt = dirt[kWallDirt];
-    std::vector<engine::Sprite*>& webs = dirt[kCobweb];
-    std::vector<engine::Sprite*>& floorDirt = dirt[kFloorDirt];
-    std::vector<engine::Sprite*>& waterDirt = dirt[kWetPatch];
-    engine::Sprite*& greenSprayInHand = toolsInHand[kGreenSpray - 1];
-    engine::Sprite*& wallSprayInHand = toolsInHand[kWallSpray - 1];
-    engine::Sprite*& dusterInHand = toolsInHand[kDuster - 1];
-    engine::Sprite*& broomInHand = toolsInHand[kBroom - 1];
-    engine::Sprite*& waterCleanerInHand = toolsInHand[kWaterCleaner - 1];
-    engine::ParticleSystem*& greenSprayParticle = jets[kGreenSpray - 1];
-    engine::ParticleSystem*& wallSprayParticle = jets[kWallSpray - 1];
-
   private:
+    const ToolSpec& tool(int t) const;
     void build(const BuildRow& r);
-    void buildDirt(const std::vector<DirtKind>& interleave);
+    void buildDirt(const std::vector<int>& tools);
+    void shareDirtLists();
     void buildWasteObjects();
-    void buildBin();
+    void buildContainer(const ContainerSpec& spec);
     void buildToolTray();
-    void buildToolInHand(int tool);
+    void buildToolInHand(int t);
     void start();
 
     void moveHeld();
     void dropWaste();
-    void binHeldObject();
+    void putAway();
     void putToolDown();
-    // The one dirt check: fades what the tool's working end touches; ends the stage when the
-    // last item of its kind is clean.
-    void runDirtCheck(DirtKind kind);
-    void endToolStage(int tool);
-    void restartWaterSound();
+    void endToolStage(int t);
+    void restartMoveSound(const ToolSpec& spec);
+    int stagesToFinish() const;
 
     const RoomPlan& plan_;
 };

@@ -10,6 +10,7 @@
 #include "engine/headless/host.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/shared/level_table.h"
 #include "game/shared/screen_layer.h"
 
 namespace {
@@ -18,8 +19,14 @@ using engine::Vec2;
 
 // Where a child's eye goes first on each screen, in design points.
 const std::vector<Vec2> kTitleButtons{{695, 367}, {833, 280}, {555, 280}, {60, 715}, {692, 626}};
-const std::vector<Vec2> kMapButtons{{256, 459}, {769, 458}, {810, 219}, {514, 419},
-                                    {215, 219}, {513, 224}, {70, 700}};
+// The level icons and the home button.
+std::vector<Vec2> mapButtons() {
+    std::vector<Vec2> buttons;
+    for (const LevelRow& row : levelRows()) buttons.push_back(row.icon);
+    buttons.push_back({70, 700});
+    return buttons;
+}
+const std::vector<Vec2> kMapButtons = mapButtons();
 const std::vector<Vec2> kPanelButtons{{60, 710}, {60, 605}, {60, 500}, {60, 395}};
 const std::vector<Vec2> kToolButtons{{960, 646}, {960, 525}, {960, 403}, {960, 282}, {960, 159}};
 
@@ -222,14 +229,19 @@ class ChildMonkey::Hands {
     }
 
     std::vector<Vec2> carryWaste(const Room_Clean& room) {
-        std::vector<const engine::Sprite*> lying;
+        std::vector<int> lying;
         for (int i = 0; i < room.wasteCount(); ++i) {
             const engine::Sprite* s = room.wasteObject(i);
-            if (s->getOpacity() == 255 && s->getParent() == &room) lying.push_back(s);
+            if (s->getOpacity() == 255 && s->getParent() == &room) lying.push_back(i);
         }
         if (lying.empty()) return {};
-        const Vec2 from = lying[between(0, static_cast<int>(lying.size()) - 1)]->getPosition();
-        const Vec2 to = room.binSprite()->getPosition() - kWasteLift;
+        const int object = lying[between(0, static_cast<int>(lying.size()) - 1)];
+        const Vec2 from = room.wasteObject(object)->getPosition();
+        // Mostly to its own container; where there are several, now and then to another.
+        const engine::Sprite* into = room.containerCount() > 1 && chance(0.2)
+                                         ? room.container(between(0, room.containerCount() - 1))
+                                         : room.containerFor(object);
+        const Vec2 to = into->getPosition() - kWasteLift;
         return glide(from, onScreen(to + Vec2{real(-30, 30), real(-30, 30)}), between(3, 12));
     }
 
@@ -252,12 +264,12 @@ class ChildMonkey::Hands {
     }
 
     std::vector<Vec2> scrub(const Room_Clean& room) {
-        const int tool = between(1, kToolCount);
+        const int tool = between(1, room.toolCount());
         const engine::Sprite* button = room.toolButton(tool);
         std::vector<Vec2> dirty;
         for (int i = 0; i < room.dirtCount(tool); ++i) {
             const engine::Sprite* item = room.dirtItem(tool, i);
-            if (item->getOpacity() != 0)
+            if (room.toolCanWork(tool, i))
                 dirty.push_back(room.touchToReach(tool, item->getPosition()));
         }
         std::vector<Vec2> path{button->getPosition()};

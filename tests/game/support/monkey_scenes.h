@@ -14,6 +14,7 @@ struct MonkeyScene {
     std::string name;   // the scene's name, as the trace prints it
     int level = -1;     // -1: the title screen or the level map
     engine::Vec2 icon;  // the level's icon on the map
+    bool built = true;  // false: the level map cannot open it yet
     // Plays the running level scene to its end; null where there is no demo.
     bool (*demo)(DemoFinger&) = nullptr;
     // The longest time the scene itself may keep input off (a transition and a new screen's
@@ -21,8 +22,7 @@ struct MonkeyScene {
     double longestGate = 5.0;
 };
 
+// The title screen, the level map and every row of the level table.
 std::vector<MonkeyScene> monkeyScenes();
-// Whether the level map can open the scene (asks the level's factory; the engine must be up).
-bool monkeySceneBuilt(const MonkeyScene& scene);
 
 inline constexpr engine::Vec2 kPlayButton{695, 367};

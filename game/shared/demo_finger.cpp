@@ -1,0 +1,72 @@
+#include "game/shared/demo_finger.h"
+
+#include <cmath>
+
+#include "engine/core/director.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/input.h"
+
+using engine::Vec2;
+
+namespace {
+// The demo plays with one finger.
+constexpr int kFingerId = 0;
+
+engine::EventDispatcher& dispatcher() {
+    return engine::Director::instance().getEventDispatcher();
+}
+Vec2 toView(Vec2 p) {
+    return engine::Director::instance().convertToView(p);
+}
+double now() {
+    return engine::Director::instance().time();
+}
+}  // namespace
+
+void DemoFinger::down(Vec2 p) {
+    ++touches_;
+    dispatcher().touchBegan(kFingerId, toView(p));
+}
+void DemoFinger::move(Vec2 p) {
+    dispatcher().touchMoved(kFingerId, toView(p));
+    driver_.frame();
+}
+void DemoFinger::up(Vec2 p) {
+    dispatcher().touchEnded(kFingerId, toView(p));
+}
+void DemoFinger::tap(Vec2 p) {
+    down(p);
+    up(p);
+}
+void DemoFinger::glide(Vec2 from, Vec2 to, int moves) {
+    for (int i = 1; i <= moves; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(moves);
+        move(from + (to - from) * f);
+    }
+}
+void DemoFinger::backKey() {
+    dispatcher().keyReleased(engine::KeyCode::Back);
+}
+
+void DemoFinger::wait(double seconds) {
+    const long frames = std::lround(seconds / driver_.frameSeconds());
+    for (long i = 0; i < frames && !driver_.quitRequested(); ++i) driver_.frame();
+}
+
+bool DemoFinger::overTime() const {
+    return now() > deadline_;
+}
+
+bool DemoFinger::waitFor(const std::function<bool()>& done, double timeout) {
+    const double until = now() + timeout;
+    while (!done()) {
+        if (now() >= until || overTime() || driver_.quitRequested()) return false;
+        driver_.frame();
+    }
+    return true;
+}
+
+bool inputReachesScene() {
+    engine::Director& d = engine::Director::instance();
+    return d.getEventDispatcher().isEnabled() && !d.isTransitionRunning();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <limits>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+class FrameDriver;
+}
+
+// The self-playing demo's finger: touches go to the engine's event dispatcher and time passes
+// frame by frame through whatever drives the main loop, the way a child plays. It counts its
+// touches and gives up every wait once its deadline has passed. Every level's demo function
+// (the `demo` column of the level table) plays with one.
+class DemoFinger {
+  public:
+    explicit DemoFinger(engine::FrameDriver& driver) : driver_(driver) {}
+
+    // Design points, origin bottom left.
+    void down(engine::Vec2 p);
+    // One move, then one frame, as a finger moving over the glass.
+    void move(engine::Vec2 p);
+    void up(engine::Vec2 p);
+    void tap(engine::Vec2 p);
+    void glide(engine::Vec2 from, engine::Vec2 to, int moves);
+    void backKey();
+    // Whole frames, rounded to the nearest frame.
+    void wait(double seconds);
+    // Runs frames until `done` holds; false once `timeout` seconds pass or the deadline does.
+    bool waitFor(const std::function<bool()>& done, double timeout);
+
+    int touches() const { return touches_; }
+    void setDeadline(double simulatedSeconds) { deadline_ = simulatedSeconds; }
+    bool overTime() const;
+
+  private:
+    engine::FrameDriver& driver_;
+    int touches_ = 0;
+    double deadline_ = std::numeric_limits<double>::infinity();
+};
+
+// True while input reaches the scene (no transition, dispatcher on).
+bool inputReachesScene();
