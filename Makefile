@@ -48,6 +48,7 @@ play: release
 
 bench: release
 	@build/release/bench/glimmerwick_bench
+	@build/release/bench/skeleton_bench
 
 # Every scene's monkey at full length: SOAK_SEEDS seeds x SOAK_EVENTS events each.
 soak: build

@@ -64,7 +64,7 @@ class Node : public Ref {
     Affine nodeToWorldTransform() const;
     // The content rectangle under the full transform, as an axis-aligned box in the parent's
     // coordinates.
-    Rect getBoundingBox() const;
+    virtual Rect getBoundingBox() const;
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,19 +8,14 @@
 
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
+#include "engine/core/skeleton_data.h"
+#include "engine/core/skeleton_pose.h"
 
 namespace engine {
 
-// What a skeleton file and its atlas describe, shared by every node built from them.
-struct SkeletonData {
-    std::string skeletonFile, atlasFile;
-    float scale = 1.0f;
-    Size size{100, 100};
-    std::map<std::string, float> animations;  // name -> duration in seconds
-    bool loaded = false;                      // false: the files could not be read
-};
-
-// A skeletal animation node. Track 0 plays one named animation, looping or once.
+// A skeletal animation node. Track 0 plays one named animation, looping or once, posed at the
+// engine's frame time. The node's origin is the skeleton's origin; its bounding box is the box
+// of the current pose's shown attachments (empty at the position when nothing shows).
 class SkeletonAnimation : public Node {
   public:
     static SkeletonAnimation* createWithFiles(const std::string& skeletonFile,
@@ -31,25 +27,39 @@ class SkeletonAnimation : public Node {
     // Returns false when the animation is unknown to a loaded skeleton.
     bool setAnimation(int track, const std::string& name, bool loop);
     void clearTracks();
+    // Bones, slots and draw order back to the setup pose at once; a playing animation poses
+    // them again on the next frame.
     void setToSetupPose();
     const std::string& currentAnimation() const { return animation_; }
     bool isLooping() const { return loop_; }
     float animationTime() const { return time_; }
     bool isAnimationComplete() const;
+    // Called when a played-once animation reaches its end and each time a looping one wraps.
+    void setCompleteListener(std::function<void(const std::string&)> listener) {
+        completeListener_ = std::move(listener);
+    }
     void update(float dt) override;
+    Rect getBoundingBox() const override;
+    const SkeletonPose& pose() const { return pose_; }
     const char* kind() const override { return "skeleton"; }
     std::string picture() const override { return data_ ? data_->skeletonFile : std::string(); }
 
   private:
     SkeletonAnimation() = default;
+    void init(std::shared_ptr<const SkeletonData> data);
+    void poseAtTime();
+
     std::shared_ptr<const SkeletonData> data_;
+    SkeletonPose pose_;
     std::string animation_;
+    const AnimationData* clip_ = nullptr;
     bool loop_ = false;
     float time_ = 0;
+    std::function<void(const std::string&)> completeListener_;
 };
 
-// Loads the skeleton file's animation names and durations (a JSON skeleton); the atlas must
-// exist. Failures give data with loaded = false and one log line.
+// Reads a JSON skeleton and its text atlas (with the pages' sizes). Failures give data with
+// loaded = false and one log line naming the file and what is wrong.
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeletonFile,
                                                      const std::string& atlasFile, float scale);
 

@@ -13,6 +13,7 @@
 #include "engine/core/particle_config.h"
 #include "engine/core/progress.h"
 #include "engine/core/skeleton.h"
+#include "engine/sdl/skeleton_drawing.h"
 
 namespace engine {
 namespace {
@@ -212,53 +213,13 @@ void drawParticles(const ParticleSystem* system, const Affine& m, const DrawTarg
     mesh.draw(t.renderer, texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
 }
 
-void fillEllipse(Mesh& mesh, const Affine& m, Vec2 centre, float rx, float ry, SDL_Color c) {
-    constexpr int kSegments = 24;
-    const Vec2 mid = m.apply(centre);
-    for (int i = 0; i < kSegments; ++i) {
-        const float a0 = 2 * std::numbers::pi_v<float> * i / kSegments;
-        const float a1 = 2 * std::numbers::pi_v<float> * (i + 1) / kSegments;
-        mesh.triangle(mid, m.apply({centre.x + rx * std::cos(a0), centre.y + ry * std::sin(a0)}),
-                      m.apply({centre.x + rx * std::cos(a1), centre.y + ry * std::sin(a1)}), c);
-    }
-}
-
-// Skeletons have no renderer of their own here: a simple fish of the node's size stands in,
-// coloured by its skeleton file and wagging its tail while an animation plays.
-void drawSkeleton(const SkeletonAnimation* skeleton, const Affine& m, const DrawTarget& t) {
-    const Size s = skeleton->getContentSize();
-    if (s.width <= 0 || s.height <= 0) return;
-    const size_t hash = std::hash<std::string>{}(skeleton->picture());
-    const float hue = static_cast<float>(hash % 360) / 60.0f;
-    auto channel = [hue](float offset) {
-        float k = std::fmod(offset + hue, 6.0f);
-        return 1 - 0.7f * std::clamp(std::min(k, 4 - k), 0.0f, 1.0f);
-    };
-    const float alpha = nodeAlpha(skeleton, t);
-    const SDL_Color body = rgba(channel(5), channel(3), channel(1), alpha);
-    const float sway = skeleton->currentAnimation().empty()
-                           ? 0
-                           : 0.12f * s.height * std::sin(skeleton->animationTime() * 8);
-    Mesh mesh;
-    mesh.triangle(m.apply({0.22f * s.width, 0.5f * s.height}),
-                  m.apply({0.02f * s.width, 0.85f * s.height + sway}),
-                  m.apply({0.02f * s.width, 0.15f * s.height + sway}), body);
-    fillEllipse(mesh, m, {0.56f * s.width, 0.5f * s.height}, 0.38f * s.width, 0.34f * s.height,
-                body);
-    const float eye = 0.07f * std::min(s.width, s.height);
-    fillEllipse(mesh, m, {0.8f * s.width, 0.6f * s.height}, eye, eye, rgba(1, 1, 1, alpha));
-    fillEllipse(mesh, m, {0.82f * s.width, 0.6f * s.height}, eye / 2, eye / 2,
-                rgba(0, 0, 0, alpha));
-    mesh.draw(t.renderer, nullptr, SDL_BLENDMODE_BLEND);
-}
-
 void drawNode(Node* node, const Affine& m, const DrawTarget& t) {
     if (auto* particles = dynamic_cast<ParticleSystem*>(node)) {
         drawParticles(particles, m, t);
     } else if (auto* bar = dynamic_cast<ProgressTimer*>(node)) {
         drawProgress(bar, m, t);
     } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(node)) {
-        drawSkeleton(skeleton, m, t);
+        drawSkeletonNode(skeleton, m, t);
     } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
         drawSprite(sprite, m, t);
     }

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 
@@ -32,6 +34,30 @@ SDL_Texture* TextureCache::fromBytes(const std::string& key, const std::vector<u
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return fromSurface(key, in ? IMG_Load_RW(in, 1) : nullptr, key.c_str());
+}
+
+SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
+    // Keyed by the full path, which no picture name looks like; looking up builds no string.
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (surface && premultiplied) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        surface = rgba;
+        if (surface && SDL_LockSurface(surface) == 0) {
+            for (int y = 0; y < surface->h; ++y) {
+                auto* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+                for (int x = 0; x < surface->w; ++x, p += 4) {
+                    const int a = p[3];
+                    if (a == 0 || a == 255) continue;
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = static_cast<Uint8>(std::min(255, p[c] * 255 / a));
+                }
+            }
+            SDL_UnlockSurface(surface);
+        }
+    }
+    return fromSurface(path, surface, path.c_str());
 }
 
 SDL_Texture* TextureCache::fromSurface(const std::string& key, SDL_Surface* surface,

@@ -24,6 +24,9 @@ class TextureCache {
     SDL_Texture* picture(const std::string& name);
     // A picture held in memory (such as one embedded in a particle file), cached under `key`.
     SDL_Texture* fromBytes(const std::string& key, const std::vector<uint8_t>& bytes);
+    // A picture file by its full path (a skeleton's atlas page). Premultiplied pixels are turned
+    // back to straight alpha so every renderer blends them with its standard modes.
+    SDL_Texture* file(const std::string& path, bool premultiplied);
     void clear();
 
   private:

@@ -295,19 +295,24 @@ TEST_F(RendererTest, MenuItemShowsItsPressedPictureWhileHeld) {
     EXPECT_THAT(screenshot().at(500, 400), IsNear(kRed, 2));
 }
 
-TEST_F(RendererTest, SkeletonWithoutFilesStillShowsAPlaceholderInItsBox) {
-    start([] {
+TEST_F(RendererTest, SkeletonWithoutFilesDrawsNothingAndSaysSoOnce) {
+    SkeletonAnimation* fish = nullptr;
+    start([&] {
         Scene* scene = Scene::create();
-        auto* fish = SkeletonAnimation::createWithFiles("fish_1.json", "fish_1.atlas", 1.0f);
+        fish = SkeletonAnimation::createWithFiles("fish_1.json", "fish_1.atlas", 1.0f);
         fish->setPosition(500, 400);
         fish->setAnimation(0, "swim", true);
         scene->addChild(fish);
         return scene;
     });
     host().wait(0.2);
-    Picture shot = screenshot();
-    EXPECT_THAT(shot.at(505, 400), ::testing::Not(IsBlack()));
-    EXPECT_THAT(shot.at(500, 470), IsBlack());
+    EXPECT_THAT(screenshot().at(500, 400), IsBlack());
+    const Rect box = fish->getBoundingBox();
+    EXPECT_EQ(box.origin, (Vec2{500, 400}));
+    EXPECT_EQ(box.size, (Size{0, 0}));
+    EXPECT_NE(trace().find("skeleton \"fish_1.json\": file not found; drawn as an empty node"),
+              std::string::npos)
+        << trace();
 }
 
 TEST_F(RendererTest, MissingPictureIsNotDrawnAndLoggedOnce) {

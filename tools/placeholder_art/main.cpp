@@ -1,6 +1,7 @@
 // Writes placeholder assets so the game can be played and looked at before the real pictures
 // and sounds are dropped in: a PNG for every picture of the manifests at its size, a short
-// sound for every sound name in the game's sources, and the particle files the game plays.
+// sound for every sound name in the game's sources, the particle files the game plays and a
+// skeleton set (JSON, atlas, page) for every skeleton the game loads.
 // Files already written by this build of the tool are kept, so re-runs are quick.
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "tools/placeholder_art/label.h"
 #include "tools/placeholder_art/particles.h"
 #include "tools/placeholder_art/pictures.h"
+#include "tools/placeholder_art/skeletons.h"
 #include "tools/placeholder_art/sounds.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +111,18 @@ int main(int argc, char** argv) {
     for (const auto& file : placeholder::particleFiles()) {
         const fs::path path = fs::path(args.out) / file.name;
         if (!upToDate(path, toolTime) && !writeBytes(path, file.text)) ++failed;
+    }
+    for (const auto& set : placeholder::skeletonSets()) {
+        const fs::path base = fs::path(args.out) / set.name;
+        const fs::path json = base.string() + ".json", atlas = base.string() + ".atlas",
+                       page = base.string() + ".png";
+        if (upToDate(json, toolTime) && upToDate(atlas, toolTime) && upToDate(page, toolTime))
+            continue;
+        if (engine::savePng(set.page, page.string()))
+            ++written;
+        else
+            ++failed;
+        if (!writeBytes(atlas, set.atlas) || !writeBytes(json, set.json)) ++failed;
     }
     if (!args.sources.empty()) {
         for (const auto& name : placeholder::soundNamesIn(args.sources)) {

@@ -1,0 +1,148 @@
+#include "engine/sdl/skeleton_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/sdl/skeleton_clipping.h"
+
+namespace engine {
+namespace {
+
+Uint8 toByte(float unit) {
+    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_BlendMode screenBlend() {
+    return SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode sdlBlend(SkeletonBlend blend) {
+    switch (blend) {
+        case SkeletonBlend::Additive:
+            return SDL_BLENDMODE_ADD;
+        case SkeletonBlend::Multiply:
+            return SDL_BLENDMODE_MUL;
+        case SkeletonBlend::Screen:
+            return screenBlend();
+        default:
+            return SDL_BLENDMODE_BLEND;
+    }
+}
+
+// Triangles of one texture and blending, sent in one call. The buffers keep their capacity
+// from frame to frame, so a steady frame allocates nothing.
+struct Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    SkeletonBlend blend = SkeletonBlend::Normal;
+
+    void flush(SDL_Renderer* renderer) {
+        if (!indices.empty() && texture) {
+            // Renderers without a custom mode (the software one) draw screen as additive.
+            if (SDL_SetTextureBlendMode(texture, sdlBlend(blend)) != 0)
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_RenderGeometry(renderer, texture, vertices.data(),
+                               static_cast<int>(vertices.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+        vertices.clear();
+        indices.clear();
+    }
+};
+
+Batch& sharedBatch() {
+    static Batch batch;
+    return batch;
+}
+
+// Off the target, or so far out that it can only be a broken file (the renderer's own
+// arithmetic is not made for such numbers).
+bool offTarget(const Rect& pixels, const DrawTarget& t) {
+    constexpr float kFarOut = 1e5f;
+    return pixels.maxX() < 0 || pixels.maxY() < 0 || pixels.minX() > static_cast<float>(t.width) ||
+           pixels.minY() > static_cast<float>(t.height) || pixels.minX() < -kFarOut ||
+           pixels.minY() < -kFarOut || pixels.maxX() > kFarOut || pixels.maxY() > kFarOut;
+}
+
+PolygonClip& sharedClip() {
+    static PolygonClip clip;
+    return clip;
+}
+
+// A clipping attachment starts clipping the slots after it, up to its end slot; a drawn one
+// adds its triangles to the batch.
+void drawSlot(const SkeletonPose& pose, int slot, const Affine& m, const DrawTarget& t, float alpha,
+              Batch& batch, PolygonClip& clip, int& clipEnd) {
+    const SkeletonData* data = pose.data();
+    const SlotPose& s = pose.slots()[slot];
+    if (s.attachment < 0) return;
+    int count = 0;
+    const float* world = pose.vertices(slot, count);
+    if (!world) return;
+    const Attachment& a = data->attachments[s.attachment];
+    if (a.kind == AttachmentKind::Clipping) {
+        static std::vector<Vec2> points;
+        points.clear();
+        for (int k = 0; k < count; ++k) points.push_back(m.apply({world[k * 2], world[k * 2 + 1]}));
+        clipEnd = clip.begin(points.data(), count) ? data->findSlot(a.endSlot) : -1;
+        return;
+    }
+    const AtlasPage& page = data->atlas.pages[a.page];
+    SDL_Texture* texture = t.textures->file(page.path, page.premultiplied);
+    if (!texture) return;
+    const SDL_Color color{toByte(s.color.r * a.color.r), toByte(s.color.g * a.color.g),
+                          toByte(s.color.b * a.color.b), toByte(s.color.a * a.color.a * alpha)};
+    if (color.a == 0) return;
+    const SkeletonBlend blend = data->slots[slot].blend;
+    if (texture != batch.texture || blend != batch.blend) {
+        batch.flush(t.renderer);
+        batch.texture = texture;
+        batch.blend = blend;
+    }
+    auto vertex = [&](int k) {
+        const Vec2 p = m.apply({world[k * 2], world[k * 2 + 1]});
+        return SDL_Vertex{{p.x, p.y}, color, {a.pageUVs[k * 2], a.pageUVs[k * 2 + 1]}};
+    };
+    static constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    const uint16_t* triangles = a.kind == AttachmentKind::Region ? kQuad : a.triangles.data();
+    const size_t corners = a.kind == AttachmentKind::Region ? 6 : a.triangles.size();
+    if (clip.active()) {
+        for (size_t i = 0; i + 2 < corners; i += 3)
+            clip.clip(vertex(triangles[i]), vertex(triangles[i + 1]), vertex(triangles[i + 2]),
+                      batch.vertices, batch.indices);
+        return;
+    }
+    const int base = static_cast<int>(batch.vertices.size());
+    for (int k = 0; k < count; ++k) batch.vertices.push_back(vertex(k));
+    for (size_t i = 0; i < corners; ++i) batch.indices.push_back(base + triangles[i]);
+}
+
+}  // namespace
+
+void drawSkeletonNode(const SkeletonAnimation* skeleton, const Affine& m, const DrawTarget& t) {
+    const SkeletonPose& pose = skeleton->pose();
+    const SkeletonData* data = pose.data();
+    if (!data || !data->loaded || !pose.hasBounds()) return;
+    if (offTarget(m.applyToRect(pose.bounds()), t)) return;  // parked far away, for one
+    const float alpha = static_cast<float>(skeleton->getOpacity()) / 255.0f * t.opacity;
+    if (alpha <= 0) return;
+    Batch& batch = sharedBatch();
+    batch.texture = nullptr;
+    PolygonClip& clip = sharedClip();
+    clip.end();
+    int clipEnd = -1;
+    for (int slot : pose.drawOrder()) {
+        drawSlot(pose, slot, m, t, alpha, batch, clip, clipEnd);
+        if (clip.active() && slot == clipEnd) clip.end();
+    }
+    batch.flush(t.renderer);
+    clip.end();
+}
+
+}  // namespace engine
