@@ -2,7 +2,8 @@
 # Runs every libFuzzer target of the fuzz build for FUZZ_SECONDS each and prints a table of
 # executions and findings. Seeds come from tests/fuzz/corpus/TARGET (and, for the particle
 # plist, the shared sample exports); what the fuzzer adds goes to BUILD/corpus/TARGET, what it
-# finds to BUILD/findings/TARGET. A finding becomes a regression input: copy it into
+# finds to BUILD/findings/TARGET. The particle plist and skeleton targets also start from the
+# shared sample exports. A finding becomes a regression input: copy it into
 # tests/fuzz/regressions/TARGET, where `make test` runs it. The targets run side by side, one
 # process each.
 #
@@ -14,7 +15,7 @@ shift
 seconds=${FUZZ_SECONDS:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script store plist manifest png_header)
+[ ${#targets[@]} -eq 0 ] && targets=(script store plist manifest png_header skeleton_json atlas)
 
 fuzz_one() {
     local target=$1
@@ -25,6 +26,9 @@ fuzz_one() {
     local seeds=("$root/tests/fuzz/corpus/$target")
     if [ "$target" = plist ] && [ -d "$root/../shared/particle-samples" ]; then
         seeds+=("$root/../shared/particle-samples")
+    fi
+    if [[ "$target" = skeleton_json || "$target" = atlas ]] && [ -d "$root/../shared/skeleton-samples" ]; then
+        seeds+=("$root/../shared/skeleton-samples")
     fi
     "$fuzzer" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -max_len=8192 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \

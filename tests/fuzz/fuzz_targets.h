@@ -10,7 +10,8 @@ int fuzzStore(const uint8_t* data, size_t size);
 int fuzzPlist(const uint8_t* data, size_t size);
 int fuzzManifest(const uint8_t* data, size_t size);
 int fuzzPngHeader(const uint8_t* data, size_t size);
-// Skeleton JSON and atlas targets join here once their readers take bytes.
+int fuzzSkeletonJson(const uint8_t* data, size_t size);
+int fuzzAtlas(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the folder of its corpus and regressions
@@ -18,7 +19,8 @@ struct FuzzTarget {
 };
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"script", fuzzScript},     {"store", fuzzStore},          {"plist", fuzzPlist},
-    {"manifest", fuzzManifest}, {"png_header", fuzzPngHeader},
+    {"manifest", fuzzManifest}, {"png_header", fuzzPngHeader}, {"skeleton_json", fuzzSkeletonJson},
+    {"atlas", fuzzAtlas},
 };
 
 // Sends the engine's log and trace nowhere, so a target runs quietly and fast.

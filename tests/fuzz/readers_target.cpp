@@ -1,5 +1,5 @@
 // The readers of files that arrive from outside: the store, particle plists, the asset
-// manifest and PNG headers.
+// manifest, PNG headers, skeleton JSON and atlases.
 
 #include <map>
 #include <ostream>
@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/core/assets.h"
+#include "engine/core/atlas.h"
 #include "engine/core/particle_config.h"
+#include "engine/core/skeleton_data.h"
 #include "engine/core/store.h"
 #include "engine/core/trace.h"
 #include "tests/fuzz/fuzz_targets.h"
@@ -59,5 +61,25 @@ int fuzzPngHeader(const uint8_t* data, size_t size) {
     if (auto picture = engine::readPngSizeFromBytes(
             std::string_view(reinterpret_cast<const char*>(data), size)))
         if (!(picture->width >= 1 && picture->height >= 1)) __builtin_trap();
+    return 0;
+}
+
+int fuzzSkeletonJson(const uint8_t* data, size_t size) {
+    engine::SkeletonData skeleton;
+    std::string error;
+    if (!engine::parseSkeletonJson(std::string_view(reinterpret_cast<const char*>(data), size), 1,
+                                   skeleton, error) &&
+        error.empty())
+        __builtin_trap();  // a refusal always says why
+    return 0;
+}
+
+int fuzzAtlas(const uint8_t* data, size_t size) {
+    engine::Atlas atlas;
+    std::string error;
+    if (!engine::parseAtlas(std::string_view(reinterpret_cast<const char*>(data), size), atlas,
+                            error) &&
+        error.empty())
+        __builtin_trap();
     return 0;
 }
