@@ -32,6 +32,7 @@ namespace {
 // Without --store and --writable the store and the screenshots live in the per-user folder,
 // so nothing a child did is lost when the window closes.
 void useUserDataFolder(engine::HostOptions& options) {
+    if (!options.store.empty() && !options.writable.empty()) return;
     const std::string folder = engine::userDataFolder();
     if (folder.empty()) return;
     if (options.store.empty()) options.store = folder + "store.json";
