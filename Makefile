@@ -6,9 +6,17 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
             libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
             fonts-dejavu-core xvfb xdotool xauth libsdl2-tests \
             openjdk-17-jdk-headless
+# Only `make fuzz` needs clang and libFuzzer.
+FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+SOAK_SEEDS ?= 20
+SOAK_EVENTS ?= 10000
 
-.PHONY: deps configure build test play bench release format clean
+.PHONY: deps deps-fuzz configure build test play bench release format clean soak fuzz
+
+deps-fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -41,6 +49,18 @@ play: release
 
 bench: release
 	@bench/run.sh build/release
+
+# Every scene's monkey at full length: SOAK_SEEDS seeds x SOAK_EVENTS events each.
+soak: build
+	@GW_MONKEY_SEEDS=$(SOAK_SEEDS) GW_MONKEY_EVENTS=$(SOAK_EVENTS) \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  tools/soak.sh build/asan/tests/game_tests $(JOBS)
+
+# The libFuzzer targets (clang), FUZZ_SECONDS each, with a table of executions and findings.
+fuzz: deps-fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@tools/run_fuzz.sh build/fuzz
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

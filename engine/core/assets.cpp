@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -68,6 +69,14 @@ bool Assets::loadManifest(const std::string& path) {
         log("manifest \"%s\" could not be read (%s)", path.c_str(), std::strerror(errno));
         return false;
     }
+    std::ostringstream text;
+    text << in.rdbuf();
+    loadManifestText(text.str(), path);
+    return true;
+}
+
+void Assets::loadManifestText(const std::string& text, const std::string& path) {
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -80,7 +89,6 @@ bool Assets::loadManifest(const std::string& path) {
                 path.c_str(), number, line.c_str());
         }
     }
-    return true;
 }
 
 void Assets::setManifestSize(const std::string& name, Size size) {
@@ -130,12 +138,19 @@ void Assets::reset() {
 }
 
 std::optional<Size> readPngSize(const std::string& path) {
+    char header[24];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(header, sizeof header)) return std::nullopt;
+    return readPngSizeFromBytes(std::string_view(header, sizeof header));
+}
+
+std::optional<Size> readPngSizeFromBytes(std::string_view bytes) {
     static constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
                                                                 '\r', '\n', 0x1A, '\n'};
     // Signature, then the IHDR chunk's length, type, width and height.
     std::array<unsigned char, 24> header{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+    if (bytes.size() < header.size()) return std::nullopt;
+    std::memcpy(header.data(), bytes.data(), header.size());
 
     if (std::memcmp(header.data(), kSignature.data(), kSignature.size()) != 0) return std::nullopt;
     if (readBigEndian32(&header[8]) != 13 || std::memcmp(&header[12], "IHDR", 4) != 0) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,8 @@ class Assets {
     // Manifest lines: `WIDTH HEIGHT NAME` (the name runs to the end of the line); `#` comments.
     // Returns false (and logs) when the file cannot be read; malformed lines are logged, skipped.
     bool loadManifest(const std::string& path);
+    // The same from the manifest's text; `path` names it in messages.
+    void loadManifestText(const std::string& text, const std::string& path);
     void setManifestSize(const std::string& name, Size size);
     std::optional<Size> manifestSize(const std::string& name) const;
     const std::unordered_map<std::string, Size>& manifest() const { return manifest_; }
@@ -43,5 +46,7 @@ class Assets {
 
 // Width and height from a PNG file's header, or nothing when the file is not a readable PNG.
 std::optional<Size> readPngSize(const std::string& path);
+// The same from the file's first bytes (24 are needed).
+std::optional<Size> readPngSizeFromBytes(std::string_view bytes);
 
 }  // namespace engine

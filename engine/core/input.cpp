@@ -34,6 +34,7 @@ bool EventDispatcher::stillBound(const TouchListener* listener) const {
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 viewLocation) {
+    if (observer) observer("down", id, viewLocation);
     if (!enabled_) return;
     Director::instance().settleFrame();
     std::erase_if(claims_, [id](const Claim& c) { return c.touchId == id; });
@@ -103,9 +104,11 @@ void EventDispatcher::deliver(const std::vector<Claim>& claimed, Vec2 viewLocati
 }
 
 void EventDispatcher::touchMoved(int id, Vec2 p) {
+    if (observer) observer("move", id, p);
     follow(id, p, Phase::Moved);
 }
 void EventDispatcher::touchEnded(int id, Vec2 p) {
+    if (observer) observer("up", id, p);
     follow(id, p, Phase::Ended);
 }
 void EventDispatcher::touchCancelled(int id, Vec2 p) {
@@ -113,6 +116,7 @@ void EventDispatcher::touchCancelled(int id, Vec2 p) {
 }
 
 void EventDispatcher::keyReleased(KeyCode key) {
+    if (observer && key == KeyCode::Back) observer("back", 0, {});
     if (!enabled_) return;
     Director::instance().settleFrame();
     Scene* scene = Director::instance().getRunningScene();

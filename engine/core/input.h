@@ -59,6 +59,10 @@ class EventDispatcher {
     // Key released: goes to every layer of the running scene whose key handling is on.
     void keyReleased(KeyCode key);
 
+    // Sees every touch and back key as the back end delivers it, on or off ("down", "move",
+    // "up", "back"; view coordinates): the runner records a session with it.
+    std::function<void(const char* what, int id, Vec2 viewLocation)> observer;
+
   private:
     struct Bound {
         std::shared_ptr<TouchListener> listener;

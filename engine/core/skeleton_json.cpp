@@ -17,7 +17,8 @@ constexpr int kMostVertices = 65535;
 int majorVersion(const std::string& version) {
     int major = 0;
     for (char c : version) {
-        if (c < '0' || c > '9') break;
+        // A version number of many digits is no version this reader knows; stop before overflow.
+        if (c < '0' || c > '9' || major > 100000) break;
         major = major * 10 + (c - '0');
     }
     return major;

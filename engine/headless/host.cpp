@@ -1,10 +1,14 @@
 #include "engine/headless/host.h"
 
-#include <charconv>
+#include <signal.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/core/assets.h"
 #include "engine/core/audio.h"
@@ -18,9 +22,23 @@
 
 namespace engine {
 
+namespace {
+// A point no touch screen reports; the director is never asked to convert it.
+bool unreal(Vec2 p) {
+    return !std::isfinite(p.x) || !std::isfinite(p.y);
+}
+
+volatile std::sig_atomic_t stopSignalSeen = 0;
+extern "C" void noteStopSignal(int signal) {
+    stopSignalSeen = signal;
+}
+}  // namespace
+
 Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host::~Host() {
+    recordLine("");
+    Director::instance().getEventDispatcher().observer = nullptr;
     Director::instance().reset();
     trace::flush();
     trace::setSink(nullptr);
@@ -34,6 +52,20 @@ bool Host::start(Application& app) {
         trace::setSink(traceOut_);
     }
     trace::setClock([] { return Director::instance().time(); });
+    if (!options_.record.empty()) {
+        auto file = std::make_unique<std::ofstream>(options_.record);
+        if (!*file) {
+            std::cerr << "cannot write the recording '" << options_.record << "'\n";
+            return false;
+        }
+        *file << "# recorded by --record: the same input, frame by frame\n";
+        record_ = std::move(file);
+        // At the dispatcher, so that input from inside the game (the demo) is recorded too.
+        d.getEventDispatcher().observer = [this](const char* what, int id, Vec2 view) {
+            if (std::strcmp(what, "back") == 0) return recordLine("back");
+            record(what, Director::instance().convertToGL(view), id);
+        };
+    }
     if (options_.seed) seedRandom(*options_.seed);
     if (!options_.writable.empty()) {
         std::error_code ec;
@@ -51,8 +83,27 @@ bool Host::start(Application& app) {
 
 void Host::frame() {
     Director::instance().mainLoop(frameSeconds_);
+    ++framesUnrecorded_;
     if (afterFrame) afterFrame();
     if (Director::instance().hasEnded()) quit_ = true;
+    // A tool tailing the trace of a running game sees each event within a frame.
+    trace::flush();
+    if (stopSignal()) quit_ = true;
+}
+
+int Host::stopSignal() {
+    return stopSignalSeen;
+}
+
+void Host::catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = noteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocked read of the script returns, so the run can end. A second signal
+    // finds the default action back and ends the process at once.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 void Host::wait(double seconds) {
@@ -60,38 +111,66 @@ void Host::wait(double seconds) {
     for (long i = 0; i < frames && !quit_; ++i) frame();
 }
 
+void Host::recordLine(const std::string& line) {
+    if (!record_) return;
+    if (framesUnrecorded_ > 0) {
+        // Whole frames, written so that the runner rounds them back to the same count.
+        char wait[48];
+        std::snprintf(wait, sizeof wait, "wait %.6f\n",
+                      static_cast<double>(framesUnrecorded_) * frameSeconds_);
+        *record_ << wait;
+        framesUnrecorded_ = 0;
+    }
+    if (!line.empty()) *record_ << line << '\n';
+    record_->flush();
+}
+
+void Host::record(const char* what, Vec2 p, int id) {
+    if (!record_) return;
+    // Nine significant digits give a float back exactly.
+    char line[96];
+    std::snprintf(line, sizeof line, id == 0 ? "%s %.9g %.9g" : "%s %.9g %.9g %d", what,
+                  static_cast<double>(p.x), static_cast<double>(p.y), id);
+    recordLine(line);
+}
+
 void Host::touchDown(Vec2 p, int id) {
+    if (unreal(p)) return;
     Director& d = Director::instance();
     d.getEventDispatcher().touchBegan(id, d.convertToView(p));
 }
 void Host::touchMove(Vec2 p, int id) {
+    if (unreal(p)) return;
     Director& d = Director::instance();
     d.getEventDispatcher().touchMoved(id, d.convertToView(p));
 }
 void Host::touchUp(Vec2 p, int id) {
+    if (unreal(p)) return;
     Director& d = Director::instance();
     d.getEventDispatcher().touchEnded(id, d.convertToView(p));
 }
-void Host::tap(Vec2 p) {
-    touchDown(p);
-    touchUp(p);
+void Host::tap(Vec2 p, int id) {
+    touchDown(p, id);
+    touchUp(p, id);
 }
-void Host::drag(Vec2 from, Vec2 to, int moves) {
-    touchDown(from);
+void Host::drag(Vec2 from, Vec2 to, int moves, int id) {
+    touchDown(from, id);
     for (int i = 1; i <= moves; ++i) {
         float f = static_cast<float>(i) / static_cast<float>(moves);
-        touchMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        touchMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}, id);
     }
-    touchUp(to);
+    touchUp(to, id);
 }
 void Host::backKey() {
     Director::instance().getEventDispatcher().keyReleased(KeyCode::Back);
 }
 void Host::pause() {
+    recordLine("pause");
     Director::instance().settleFrame();
     if (app_) app_->applicationDidEnterBackground();
 }
 void Host::resume() {
+    recordLine("resume");
     Director::instance().settleFrame();
     if (app_) app_->applicationWillEnterForeground();
 }
@@ -111,145 +190,6 @@ bool Host::screenshot(const std::string& path) {
         return false;
     }
     return true;
-}
-
-namespace {
-std::vector<std::string> splitWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
-// dump and echo answer on standard output even when the trace is off.
-template <typename F>
-void withTraceShown(F&& f) {
-    if (trace::enabled()) return f();
-    trace::setSink(&std::cout);
-    f();
-    trace::flush();
-    trace::setSink(nullptr);
-}
-
-bool toFloat(const std::string& s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-}  // namespace
-
-bool Host::runCommand(const std::string& rawLine, std::string& error) {
-    std::string line = rawLine;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    auto words = splitWords(line);
-    if (words.empty()) return true;
-    const std::string& cmd = words[0];
-    const size_t argc = words.size() - 1;
-
-    auto need = [&](size_t lo, size_t hi, const char* usage) {
-        if (argc < lo || argc > hi) {
-            error = std::string("'") + cmd + "' takes " + usage;
-            return false;
-        }
-        return true;
-    };
-    std::vector<float> nums;
-    auto numbers = [&](size_t from, size_t count) {
-        nums.clear();
-        for (size_t i = from; i < from + count; ++i) {
-            float v;
-            if (!toFloat(words[i], v)) {
-                error = "'" + words[i] + "' is not a number";
-                return false;
-            }
-            nums.push_back(v);
-        }
-        return true;
-    };
-
-    if (cmd == "wait") {
-        if (!need(1, 1, "SECONDS") || !numbers(1, 1)) return false;
-        if (nums[0] < 0) {
-            error = "'wait' takes a time of 0 seconds or more";
-            return false;
-        }
-        wait(nums[0]);
-    } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
-        if (!need(2, 2, "X Y") || !numbers(1, 2)) return false;
-        Vec2 p{nums[0], nums[1]};
-        if (cmd == "down") touchDown(p);
-        if (cmd == "move") touchMove(p);
-        if (cmd == "up") touchUp(p);
-        if (cmd == "tap") tap(p);
-    } else if (cmd == "drag") {
-        if (!need(4, 5, "X1 Y1 X2 Y2 [N]") || !numbers(1, argc)) return false;
-        int moves = 10;
-        if (argc == 5) {
-            if (nums[4] < 1 || nums[4] > 100000 || nums[4] != std::floor(nums[4])) {
-                error = "'drag' takes a whole number of moves from 1 to 100000";
-                return false;
-            }
-            moves = static_cast<int>(nums[4]);
-        }
-        drag({nums[0], nums[1]}, {nums[2], nums[3]}, moves);
-    } else if (cmd == "back") {
-        if (!need(0, 0, "no arguments")) return false;
-        backKey();
-    } else if (cmd == "pause" || cmd == "resume") {
-        if (!need(0, 0, "no arguments")) return false;
-        cmd == "pause" ? pause() : resume();
-    } else if (cmd == "ad-banner") {
-        if (!need(1, 1, "NAME")) return false;
-        AdPlugin::instance().deliverBannerReceived(words[1]);
-    } else if (cmd == "ad-available") {
-        if (!need(2, 2, "NAME yes|no")) return false;
-        if (words[2] != "yes" && words[2] != "no") {
-            error = "'ad-available' takes yes or no, not '" + words[2] + "'";
-            return false;
-        }
-        AdPlugin::instance().setAvailable(words[1], words[2] == "yes");
-    } else if (cmd == "ad-height") {
-        if (!need(1, 1, "PIXELS") || !numbers(1, 1)) return false;
-        if (nums[0] < 0 || nums[0] != std::floor(nums[0])) {
-            error = "'ad-height' takes a whole number of pixels";
-            return false;
-        }
-        AdPlugin::instance().setBannerHeight(static_cast<int>(nums[0]));
-    } else if (cmd == "dump") {
-        if (!need(0, 0, "no arguments")) return false;
-        withTraceShown([this] { dump(); });
-    } else if (cmd == "echo") {
-        auto at = rawLine.find("echo");
-        std::string text = rawLine.substr(at + 4);
-        if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
-        auto first = text.find_first_not_of(" \t");
-        auto last = text.find_last_not_of(" \t\r");
-        text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
-        withTraceShown([&text] { trace::line("echo", text); });
-    } else if (cmd == "screenshot") {
-        if (!need(1, 1, "FILE")) return false;
-        screenshot(words[1]);
-    } else if (cmd == "quit") {
-        quit_ = true;
-    } else {
-        error = "unknown command '" + cmd + "'";
-        return false;
-    }
-    return true;
-}
-
-int Host::runScript(std::istream& in, const std::string& name, bool interactive) {
-    std::string line;
-    for (int number = 1; !quit_ && std::getline(in, line); ++number) {
-        std::string error;
-        if (!runCommand(line, error)) {
-            trace::flush();
-            std::cerr << name << ":" << number << ": " << error << "\n";
-            return 2;
-        }
-        if (interactive) trace::flush();
-    }
-    trace::flush();
-    return 0;
 }
 
 }  // namespace engine

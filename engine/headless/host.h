@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,14 @@ namespace engine {
 
 // Command-line options shared by the headless runner and the window build.
 struct HostOptions {
+    bool help = false;
+    bool version = false;
     bool headless = false;
     std::string script;  // "-" for standard input
     bool trace = false;
     std::string store;
     std::string writable;
+    std::string record;  // write every touch, key and frame to this file, as a script
     std::vector<std::string> assets;
     std::optional<uint32_t> seed;
     Size frameSize{1024, 768};
@@ -32,6 +36,11 @@ struct HostOptions {
 std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& error,
                                             const std::vector<std::string>& gameFlags = {});
 std::string hostUsage(const std::string& program);
+// One line per option, for --help.
+std::string hostOptionTable();
+// The script must be a file (or "-"), asset folders folders, the writable folder one that can
+// be made and written to; false with `error` set otherwise.
+bool checkHostPaths(const HostOptions& options, std::string& error);
 
 // Runs an application the way a device would, frame by frame, and lets a script or a
 // program act as the player. Time is simulated: every frame is exactly `frameSeconds`.
@@ -53,8 +62,9 @@ class Host : public FrameDriver {
     void touchDown(Vec2 p, int id = 0);
     void touchMove(Vec2 p, int id = 0);
     void touchUp(Vec2 p, int id = 0);
-    void tap(Vec2 p);
-    void drag(Vec2 from, Vec2 to, int moves = 10);
+    // A point that is not finite is dropped: no real screen reports one.
+    void tap(Vec2 p, int id = 0);
+    void drag(Vec2 from, Vec2 to, int moves = 10, int id = 0);
     void backKey();
     void pause();
     void resume();
@@ -67,6 +77,11 @@ class Host : public FrameDriver {
     bool runCommand(const std::string& line, std::string& error);
     bool quitRequested() const override { return quit_; }
 
+    // SIGINT and SIGTERM end the run after the current frame, with the trace flushed and the
+    // store saved, instead of killing it on the spot. stopSignal() is the signal seen, or 0.
+    static void catchStopSignals();
+    static int stopSignal();
+
     // Called after every frame (the window build draws, presents and paces here).
     std::function<void()> afterFrame;
 
@@ -76,6 +91,11 @@ class Host : public FrameDriver {
     double frameSeconds_ = 1.0 / 60;
     bool quit_ = false;
     std::ostream* traceOut_ = nullptr;
+    // --record: the player's input as script lines, the frames between as waits.
+    void record(const char* what, Vec2 p, int id);
+    void recordLine(const std::string& line);
+    std::unique_ptr<std::ostream> record_;
+    long framesUnrecorded_ = 0;
 };
 
 // Writes the running scene's node tree to the trace (`node ...` lines, then `dump-end`).

@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "engine/headless/host.h"
 
@@ -12,7 +15,56 @@ bool HostOptions::hasFlag(const std::string& f) const {
 std::string hostUsage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--script FILE|-] [--trace] [--store FILE] [--writable DIR]"
-           " [--assets DIR]... [--seed N] [--frame-size WxH]";
+           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH]";
+}
+
+std::string hostOptionTable() {
+    return "  --headless        no window, no audio device; simulated 1/60 s frames, as fast as "
+           "possible\n"
+           "  --script FILE|-   commands to run (- for standard input, as they arrive)\n"
+           "  --trace           print the trace of observable events on standard output\n"
+           "  --store FILE      the key-value store file\n"
+           "  --writable DIR    the writable folder (the share screenshot goes there)\n"
+           "  --assets DIR      a folder of real asset files, searched before the placeholders; "
+           "may repeat\n"
+           "  --record FILE     write the player's input, frame by frame, as a script to FILE\n"
+           "  --seed N          seed of the one random source (0 to 4294967295)\n"
+           "  --frame-size WxH  the window's frame size in pixels (default 1024x768)\n"
+           "  --help            print this and exit\n"
+           "  --version         print the version and exit\n";
+}
+
+bool checkHostPaths(const HostOptions& o, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!o.script.empty() && o.script != "-") {
+        if (!fs::exists(o.script, ec)) {
+            error = "cannot read script '" + o.script + "': no such file";
+            return false;
+        }
+        if (fs::is_directory(o.script, ec)) {
+            error = "cannot read script '" + o.script + "': it is a folder";
+            return false;
+        }
+    }
+    for (const std::string& dir : o.assets) {
+        if (!fs::is_directory(dir, ec)) {
+            error = "--assets '" + dir + "' is not a folder";
+            return false;
+        }
+    }
+    if (!o.writable.empty()) {
+        if (fs::exists(o.writable, ec) && !fs::is_directory(o.writable, ec)) {
+            error = "--writable '" + o.writable + "' is not a folder";
+            return false;
+        }
+        fs::create_directories(o.writable, ec);
+        if (ec || ::access(o.writable.c_str(), W_OK | X_OK) != 0) {
+            error = "--writable '" + o.writable + "' cannot be written to";
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -37,7 +89,11 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             return true;
         };
         std::string v;
-        if (a == "--headless") {
+        if (a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--trace") {
             o.trace = true;
@@ -45,6 +101,8 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--store") {
             if (!value(o.store)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
         } else if (a == "--writable") {
             if (!value(o.writable)) return std::nullopt;
         } else if (a == "--assets") {

@@ -55,6 +55,14 @@ int runScriptOption(Host& host, const std::string& script) {
 
 }  // namespace
 
+std::string userDataFolder() {
+    char* path = SDL_GetPrefPath("", "glimmerwick");
+    if (!path) return {};
+    std::string folder = path;
+    SDL_free(path);
+    return folder;
+}
+
 bool windowSystemAvailable(std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();

@@ -12,6 +12,10 @@ namespace engine {
 // SDL video stays started for runWindow.
 bool windowSystemAvailable(std::string& why);
 
+// The per-user folder SDL gives for the game's data (ending in '/'), made when missing; empty
+// when there is none.
+std::string userDataFolder();
+
 // Runs the app in a window named "Glimmerwick" of options.frameSize (resizable), with sound,
 // in real time at the director's frame interval, until the window is closed or the app ends.
 // The runner's options work as in headless runs; a script's commands act on the real window

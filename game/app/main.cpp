@@ -48,6 +48,16 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 
 namespace {
 
+// Without --store and --writable the store and the screenshots live in the per-user folder,
+// so nothing a child did is lost when the window closes.
+void useUserDataFolder(engine::HostOptions& options) {
+    if (!options.store.empty() && !options.writable.empty()) return;
+    const std::string folder = engine::userDataFolder();
+    if (folder.empty()) return;
+    if (options.store.empty()) options.store = folder + "store.json";
+    if (options.writable.empty()) options.writable = folder;
+}
+
 constexpr double kCompletedLevelShows = 0.9;  // the panel has opened, the demo not yet left
 
 // With no display the self-playing demo runs headless instead, with a picture of each level
@@ -102,7 +112,7 @@ int runHeadless(const engine::HostOptions& options) {
         return 0;
     }
     if (options.script == "-") return host.runScript(std::cin, "stdin", true);
-    std::ifstream script(options.script);
+    std::ifstream script(options.script, std::ios::binary);
     if (!script) {
         std::cerr << kProgram << ": cannot read script '" << options.script << "'\n";
         return kUsageError;
@@ -114,17 +124,40 @@ int runHeadless(const engine::HostOptions& options) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag, kLevelsFlag});
+    auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag, kLevelsFlag});
+    const std::string usage =
+        engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" + kLevelsFlag + "]";
+    if (options && options->help) {
+        std::cout << usage << "\n\n"
+                  << engine::hostOptionTable() << "  " << kAutoplayFlag
+                  << "        play every level through the touch path a child uses, print a "
+                     "table\n"
+                  << "  " << kLevelsFlag
+                  << "          print one line per level of the level table\n";
+        return 0;
+    }
+    if (options && options->version) {
+        std::cout << kProgram << " " << GW_VERSION << "\n";
+        return 0;
+    }
+    if (options && options->hasFlag(kAutoplayFlag) && !options->script.empty()) {
+        error = std::string(kAutoplayFlag) + " plays by itself and takes no --script";
+        options.reset();
+    }
+#ifdef GW_WINDOW_BUILD
+    if (options && !options->headless) useUserDataFolder(*options);
+#endif
+    if (options && !engine::checkHostPaths(*options, error)) options.reset();
     if (!options) {
-        std::cerr << kProgram << ": " << error << "\n"
-                  << engine::hostUsage(kProgram) << " [" << kAutoplayFlag << "] [" << kLevelsFlag
-                  << "]\n";
+        std::cerr << kProgram << ": " << error << "\n" << usage << "\n";
         return kUsageError;
     }
     if (options->hasFlag(kLevelsFlag)) {
         std::cout << levelListing();
         return 0;
     }
+    // Ctrl-C or a kill ends the run after the frame, trace flushed and store saved.
+    engine::Host::catchStopSignals();
 
     setUpGameAssets(options->assets);
     registerJavaStandIns();
@@ -140,7 +173,8 @@ int main(int argc, char** argv) {
 #endif
         // On a phone the activity's nativeInit() has made the application already.
         if (!currentGameApplication()) nativeLibraryStarted();
-        return runWindow(*currentGameApplication(), *options);
+        const int status = runWindow(*currentGameApplication(), *options);
+        return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
     }
     // Headless runs draw in memory, so that `screenshot` and the share picture work anywhere.
     std::unique_ptr<engine::SoftwareVideo> video;
@@ -148,6 +182,7 @@ int main(int argc, char** argv) {
 #else
     if (!options->headless) std::cerr << kProgram << ": built without a window; running headless\n";
 #endif
-    return runHeadless(*options);
+    const int status = runHeadless(*options);
+    return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
 }
 #endif  // !GW_NO_MAIN

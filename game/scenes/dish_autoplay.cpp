@@ -11,14 +11,7 @@ using engine::Vec2;
 namespace {
 constexpr double kScreenTimeout = 30;
 
-// The chooser's two pictures and what each opens. The machine goes first: its completion is
-// then the first time the level is marked done.
-struct DishMode {
-    const char* name;
-    Vec2 button;
-    const char* scene;
-    bool (*play)(DemoFinger&);
-};
+// The machine goes first: its completion is then the first time the level is marked done.
 constexpr DishMode kModes[] = {
     {"machine", {265, 501}, "Machine_Dishwash", playRunningMachine},
     {"hand", {778, 233}, "Hand_Dishwash", playRunningHandDish},
@@ -33,6 +26,10 @@ bool takesTouches(DemoFinger& finger, const char* sceneName) {
         kScreenTimeout);
 }
 }  // namespace
+
+std::span<const DishMode> dishModes() {
+    return kModes;
+}
 
 bool playDishWashing(DemoFinger& finger) {
     bool all = true;

@@ -66,6 +66,29 @@ TEST_F(HostTest, BadScriptLineStopsWithItsNameLineAndStatusTwo) {
         {"ad-available banner\n", "play.txt:1: ", "'ad-available' takes"},
         {"ad-height 2.5\n", "play.txt:1: ", "'ad-height'"},
         {"dump all\n", "play.txt:1: ", "'dump' takes no arguments"},
+        // Numbers outside what a command can use: never a crash, a hang or an overflow.
+        {"tap inf 5\n", "play.txt:1: ", "'inf' is out of range"},
+        {"tap 5 -infinity\n", "play.txt:1: ", "'-infinity'"},
+        {"move 3e38 3e38\n", "play.txt:1: ", "'3e38' is out of range for a coordinate"},
+        {"down 1000001 5\n", "play.txt:1: ", "'1000001'"},
+        {"drag 0 0 -1e7 0\n", "play.txt:1: ", "'-1e7'"},
+        {"wait 1e10\n", "play.txt:1: ", "'1e10' is out of range for 'wait' seconds (0 to 86400)"},
+        {"wait 1e18\n", "play.txt:1: ", "'1e18'"},
+        {"wait 86400.5\n", "play.txt:1: ", "'86400.5'"},
+        {"wait nan\n", "play.txt:1: ", "'nan'"},
+        {"ad-height 3e9\n", "play.txt:1: ", "'3e9' is out of range"},
+        {"ad-height -1\n", "play.txt:1: ", "'-1'"},
+        {"ad-height 769\n", "play.txt:1: ", "(0 to 768)"},
+        {"tap 1 2 10\n", "play.txt:1: ", "'10' is out of range for a finger id (0 to 9)"},
+        {"down 1 2 1.5\n", "play.txt:1: ", "'1.5' is not a whole number"},
+        {"up 1 2 -1\n", "play.txt:1: ", "'-1'"},
+        {"tap 1 2 3 4\n", "play.txt:1: ", "'tap' takes X Y [FINGER]"},
+        {"drag 0 0 1 1 5 12\n", "play.txt:1: ", "'12'"},
+        {"drag 0 0 1 1 5 1 1\n", "play.txt:1: ", "'drag' takes"},
+        // What a message quotes is short and printable, whatever the line held.
+        {"tap 1 2345678901234567890123456789012345678901234567890\n",
+         "play.txt:1: ", "'2345678901234567890123456789012345678901...'"},
+        {"fly\x01\xff\xc3\xa9 1\n", "play.txt:1: ", "'fly\\x01\\xFF\xc3\xa9'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -77,6 +100,60 @@ TEST_F(HostTest, BadScriptLineStopsWithItsNameLineAndStatusTwo) {
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         EXPECT_TRUE(traced("echo").empty());
     }
+}
+
+TEST_F(HostTest, OverlongLineStopsTheScriptWithoutKeepingOrEchoingIt) {
+    const std::string huge(5'000'000, 'w');
+    EXPECT_EQ(run("wait 0\ntap " + huge + " 1\necho not reached\n"), 2);
+    EXPECT_EQ(errors, "play.txt:2: line is longer than 4096 bytes\n");
+    // The same without any newline at all, and a line exactly at the limit is still read.
+    EXPECT_EQ(run(huge), 2);
+    EXPECT_EQ(errors, "play.txt:1: line is longer than 4096 bytes\n");
+    clearTrace();
+    EXPECT_EQ(run("echo " + std::string(4091, 'e') + "\n"), 0) << errors;
+    EXPECT_EQ(traced("echo").size(), 1u);
+}
+
+// A layer that records which finger did what, in design points.
+class FingerLayer : public Layer {
+  public:
+    static FingerLayer* create(Lines& seen) {
+        auto* l = new FingerLayer(seen);
+        auto listener = std::make_shared<TouchListener>();
+        listener->onTouchBegan = [l](Touch* t, Event*) { return l->note("down", t); };
+        listener->onTouchMoved = [l](Touch* t, Event*) { l->note("move", t); };
+        listener->onTouchEnded = [l](Touch* t, Event*) { l->note("up", t); };
+        Director::instance().getEventDispatcher().addTouchListener(listener, l);
+        l->autorelease();
+        return l;
+    }
+
+  private:
+    explicit FingerLayer(Lines& seen) : seen_(seen) {}
+    bool note(const char* what, Touch* t) {
+        const Vec2 p = t->getLocation();
+        seen_.push_back(std::string(what) + " " + std::to_string(t->getId()) + " " +
+                        std::to_string(static_cast<int>(p.x)) + "," +
+                        std::to_string(static_cast<int>(p.y)));
+        return true;
+    }
+    Lines& seen_;
+};
+
+TEST_F(HostTest, FingerIdsLetOneFingerHoldWhileAnotherTaps) {
+    Lines seen;
+    scene()->addChild(FingerLayer::create(seen));
+    ASSERT_EQ(run("down 100 100 1\n"
+                  "tap 500 400 9\n"
+                  "move 120 110 1\n"
+                  "drag 10 10 30 30 2 2\n"
+                  "up 120 110 1\n"
+                  "tap 7 8\n"),
+              0)
+        << errors;
+    EXPECT_EQ(seen, (Lines{"down 1 100,100", "down 9 500,400", "up 9 500,400", "move 1 120,110",
+                           "down 2 10,10", "move 2 20,20", "move 2 30,30", "up 2 30,30",
+                           "up 1 120,110", "down 0 7,8", "up 0 7,8"}));
 }
 
 TEST_F(HostTest, CommentsAndBlankLinesAreSkipped) {
@@ -281,6 +358,7 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAMessage) {
         {{"--frame-size", "1024X768"}, "'1024X768'"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--autoplay"}, "unknown option '--autoplay'"},
+        {{"--help=1"}, "unknown option '--help=1'"},
         {{"headless"}, "unknown option 'headless'"},
     };
     for (const auto& c : cases) {
@@ -307,6 +385,9 @@ TEST(HostOptionsTest, GoodOptionsFillTheirFields) {
     EXPECT_EQ(o->seed, 4294967295u);
     EXPECT_EQ(o->frameSize, (Size{800, 600}));
     EXPECT_TRUE(o->hasFlag("--autoplay"));
+
+    EXPECT_TRUE(parse({"--help"}, error)->help);
+    EXPECT_TRUE(parse({"--version"}, error)->version);
 
     auto defaults = parse({}, error);
     ASSERT_TRUE(defaults.has_value());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +126,38 @@ TEST_F(ShellRunnerTest, ExitStatusAndOutputFollowTheScriptAndTheOptions) {
          2,
          {},
          {"none.txt"}},
+        {"help", "--help", "", 0, {"usage: glimmerwick", "--frame-size WxH  ", "--autoplay  "}, {}},
+        {"version", "--version", "", 0, {"glimmerwick 1."}, {}},
+        {"script that is a folder",
+         "--headless --script '" + path("") + "'",
+         "",
+         2,
+         {},
+         {"it is a folder", "usage: glimmerwick"}},
+        {"autoplay does not take a script",
+         "--headless --autoplay --script '" + toTheMap + "'",
+         "",
+         2,
+         {},
+         {"--autoplay plays by itself"}},
+        {"assets that are not a folder",
+         "--headless --assets '" + toTheMap + "'",
+         "",
+         2,
+         {},
+         {"--assets", "is not a folder"}},
+        {"writable that is a file",
+         "--headless --writable '" + toTheMap + "'",
+         "",
+         2,
+         {},
+         {"--writable", "is not a folder"}},
+        {"writable that cannot be made",
+         "--headless --writable /proc/no-such-folder",
+         "",
+         2,
+         {},
+         {"--writable", "cannot be written to"}},
         {"frame size reaches the log line",
          "--headless --trace --frame-size 1280x720",
          "",
@@ -138,6 +174,47 @@ TEST_F(ShellRunnerTest, ExitStatusAndOutputFollowTheScriptAndTheOptions) {
         for (const auto& needle : c.err)
             EXPECT_NE(r.err.find(needle), std::string::npos) << needle << "\n" << r.err;
     }
+}
+
+// A tool tailing the trace through a pipe sees each event within a frame, while the game runs;
+// SIGTERM ends the run at once with the trace flushed and status 128 + 15.
+TEST_F(ShellRunnerTest, TraceIsLiveThroughAPipeAndFlushedOnSigterm) {
+    const std::string script = writeScript("long.txt", "wait 1.2\necho started\nwait 86400\n");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl(binary().c_str(), "glimmerwick", "--headless", "--trace", "--script",
+                script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string seen;
+    auto readFor = [&](double seconds) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0) return;
+            seen.append(buffer, static_cast<size_t>(n));
+            if (seen.find("echo started") != std::string::npos) return;
+        }
+    };
+    readFor(60);
+    EXPECT_NE(seen.find("1.200 echo started"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("input on"), std::string::npos) << seen;
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
 
 TEST_F(ShellRunnerTest, ALaterRunWithTheSameStoreFindsTheFirstRunKeys) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/dish_autoplay.h"
 #include "game/scenes/rooms/room_frame.h"
 #include "game/shared/level_table.h"
 #include "tests/engine/support/allocation_count.h"
@@ -16,9 +17,6 @@ using engine::Vec2;
 using engine::testing_support::AllocationCount;
 
 constexpr Vec2 kPlay{695, 367};
-// The dish chooser's two pictures: the machine and washing by hand.
-constexpr Vec2 kMachineWash{265, 501};
-constexpr Vec2 kHandWash{778, 233};
 
 struct Screen {
     std::string name;
@@ -31,8 +29,8 @@ std::vector<Screen> screens() {
     for (const LevelRow& row : levelRows())
         if (row.create) all.push_back({row.place, row.scene, {kPlay, row.icon}});
     const Vec2 dishes = levelRow(kLevelDishWashing).icon;
-    all.push_back({"dishes-machine", "Machine_Dishwash", {kPlay, dishes, kMachineWash}});
-    all.push_back({"dishes-hand", "Hand_Dishwash", {kPlay, dishes, kHandWash}});
+    for (const DishMode& mode : dishModes())
+        all.push_back({mode.name, mode.scene, {kPlay, dishes, mode.button}});
     return all;
 }
 
