@@ -34,9 +34,7 @@ Vec2 onScreen(Vec2 inLayer) {
 }
 // The centre of a node's box, as the player sees it.
 Vec2 centreOf(const Node* n) {
-    const engine::Rect box = n->getBoundingBox();
-    const Vec2 local{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
-    return n->getParent()->convertToWorldSpace(local);
+    return n->getParent()->convertToWorldSpace(n->getBoundingBox().centre());
 }
 
 // The finger that puts a tool's working end on `target` (on screen).
