@@ -15,13 +15,7 @@
 namespace bench {
 
 GameRun::GameRun(bool withRenderer) {
-    engine::Director::instance().reset();
-    engine::Audio::instance().reset();
-    engine::AdPlugin::instance().reset();
-    engine::JavaBridge::instance().reset();
-    engine::Assets::instance().reset();
-    resetGlobals();
-    destroyGameApplication();
+    resetForFreshStart();
     engine::trace::setSink(nullptr);
 
     engine::HostOptions options;

@@ -60,7 +60,7 @@ struct Attachment {
     std::vector<float> uvs;  // mesh: 0..1 within its region, as written
     std::vector<uint16_t> triangles;
     int hull = 0;
-    std::string endSlot;  // clipping
+    int endSlot = -1;  // clipping: the last slot it clips (-1: to the end)
     // Linked mesh: shares the vertices of `parentMesh` in `parentSkin` (empty: the default).
     std::string parentMesh, parentSkin;
     bool linked = false;

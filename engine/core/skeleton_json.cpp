@@ -194,9 +194,11 @@ bool readAttachment(Reader& r, const json& a, const std::string& key, float scal
                    : type == "clipping"  ? AttachmentKind::Clipping
                                          : AttachmentKind::Path;
         int count = 0;
+        std::string end;
         if (!r.integer(a, "vertexCount", count, 0, 0, kMostVertices) ||
-            !r.string(a, "end", out.endSlot, ""))
+            !r.string(a, "end", end, ""))
             return false;
+        out.endSlot = data.findSlot(end);
         return readVertices(r, a, count, bones, scale, out);
     }
     if (type == "point") {

@@ -2,6 +2,8 @@
 // their curves, draw order and events.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 
 #include "engine/core/json_reader.h"
 #include "engine/core/skeleton_json_parts.h"
@@ -81,7 +83,7 @@ struct ChannelSpec {
 
 // A numeric timeline with one or two channels.
 bool readNumericTimeline(Reader& r, const json& keys, TimelineKind kind,
-                         std::initializer_list<ChannelSpec> channels, float scale, bool absolute,
+                         std::span<const ChannelSpec> channels, float scale, bool absolute,
                          int target, AnimationData& anim) {
     if (!keys.is_array()) return r.fail("", "expected a list of keys");
     Timeline t;
@@ -110,6 +112,29 @@ bool readNumericTimeline(Reader& r, const json& keys, TimelineKind kind,
     return true;
 }
 
+// The bone timelines that are played: their keys' value names and defaults, and whether the
+// values are lengths (and so follow the skeleton's scale).
+struct BoneTimelineSpec {
+    const char* name;
+    TimelineKind kind;
+    ChannelSpec channels[2];
+    size_t channelCount;
+    bool scaled;
+};
+
+constexpr BoneTimelineSpec kBoneTimelines[] = {
+    {"rotate", TimelineKind::Rotate, {{"angle", 0, "value"}}, 1, false},
+    {"translate", TimelineKind::Translate, {{"x", 0}, {"y", 0}}, 2, true},
+    {"translatex", TimelineKind::TranslateX, {{"value", 0}}, 1, true},
+    {"translatey", TimelineKind::TranslateY, {{"value", 0}}, 1, true},
+    {"scale", TimelineKind::Scale, {{"x", 1}, {"y", 1}}, 2, false},
+    {"scalex", TimelineKind::ScaleX, {{"value", 1}}, 1, false},
+    {"scaley", TimelineKind::ScaleY, {{"value", 1}}, 1, false},
+    {"shear", TimelineKind::Shear, {{"x", 0}, {"y", 0}}, 2, false},
+    {"shearx", TimelineKind::ShearX, {{"value", 0}}, 1, false},
+    {"sheary", TimelineKind::ShearY, {{"value", 0}}, 1, false},
+};
+
 bool readBoneTimelines(Reader& r, const json& bones, float scale, bool v4, const SkeletonData& data,
                        AnimationData& anim) {
     if (!bones.is_object()) return r.fail("", "expected an object");
@@ -120,39 +145,15 @@ bool readBoneTimelines(Reader& r, const json& bones, float scale, bool v4, const
         if (!timelines.is_object()) return r.fail("", "expected an object");
         for (const auto& [name, keys] : timelines.items()) {
             Scope n(r, name);
-            bool ok = true;
-            if (name == "rotate")
-                ok = readNumericTimeline(r, keys, TimelineKind::Rotate, {{"angle", 0, "value"}}, 1,
-                                         v4, bone, anim);
-            else if (name == "translate")
-                ok = readNumericTimeline(r, keys, TimelineKind::Translate, {{"x", 0}, {"y", 0}},
-                                         scale, v4, bone, anim);
-            else if (name == "translatex")
-                ok = readNumericTimeline(r, keys, TimelineKind::TranslateX, {{"value", 0}}, scale,
-                                         v4, bone, anim);
-            else if (name == "translatey")
-                ok = readNumericTimeline(r, keys, TimelineKind::TranslateY, {{"value", 0}}, scale,
-                                         v4, bone, anim);
-            else if (name == "scale")
-                ok = readNumericTimeline(r, keys, TimelineKind::Scale, {{"x", 1}, {"y", 1}}, 1, v4,
-                                         bone, anim);
-            else if (name == "scalex")
-                ok = readNumericTimeline(r, keys, TimelineKind::ScaleX, {{"value", 1}}, 1, v4, bone,
-                                         anim);
-            else if (name == "scaley")
-                ok = readNumericTimeline(r, keys, TimelineKind::ScaleY, {{"value", 1}}, 1, v4, bone,
-                                         anim);
-            else if (name == "shear")
-                ok = readNumericTimeline(r, keys, TimelineKind::Shear, {{"x", 0}, {"y", 0}}, 1, v4,
-                                         bone, anim);
-            else if (name == "shearx")
-                ok = readNumericTimeline(r, keys, TimelineKind::ShearX, {{"value", 0}}, 1, v4, bone,
-                                         anim);
-            else if (name == "sheary")
-                ok = readNumericTimeline(r, keys, TimelineKind::ShearY, {{"value", 0}}, 1, v4, bone,
-                                         anim);
+            const auto spec =
+                std::find_if(std::begin(kBoneTimelines), std::end(kBoneTimelines),
+                             [&](const BoneTimelineSpec& t) { return name == t.name; });
             // Other bone timelines (inherit changes) are not played.
-            if (!ok) return false;
+            if (spec == std::end(kBoneTimelines)) continue;
+            if (!readNumericTimeline(r, keys, spec->kind,
+                                     std::span(spec->channels, spec->channelCount),
+                                     spec->scaled ? scale : 1, v4, bone, anim))
+                return false;
         }
     }
     return true;

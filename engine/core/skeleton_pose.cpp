@@ -71,6 +71,10 @@ void SkeletonPose::setData(const SkeletonData* data) {
     vertexOffset_.assign(slotCount, 0);
     vertexCount_.assign(slotCount, 0);
     shown_.assign(slotCount, 0);
+    setupAttachment_.assign(slotCount, -1);
+    for (size_t s = 0; s < slotCount; ++s)
+        if (const std::string& name = data->slots[s].attachment; !name.empty())
+            setupAttachment_[s] = data->findAttachment(static_cast<int>(s), name);
     // Room for the largest drawn attachment each slot can show.
     size_t floats = 0;
     for (size_t s = 0; s < slotCount; ++s) {
@@ -102,8 +106,7 @@ void SkeletonPose::setupLocals() {
         const SlotData& s = data_->slots[i];
         slots_[i].color = s.color;
         slots_[i].dark = s.dark;
-        slots_[i].attachment =
-            s.attachment.empty() ? -1 : data_->findAttachment(static_cast<int>(i), s.attachment);
+        slots_[i].attachment = setupAttachment_[i];
         drawOrder_[i] = static_cast<int>(i);
     }
 }

@@ -52,6 +52,7 @@ class SkeletonPose {
     std::vector<SlotPose> slots_;
     std::vector<int> drawOrder_;
     std::vector<int> vertexOffset_, vertexCount_;  // per slot, in floats / vertices
+    std::vector<int> setupAttachment_;             // per slot, found once in setData
     std::vector<uint8_t> shown_;                   // per slot: counts towards the box
     std::vector<float> vertices_;
     Rect bounds_;

@@ -90,7 +90,7 @@ void drawSlot(const SkeletonPose& pose, int slot, const Affine& m, const DrawTar
         static std::vector<Vec2> points;
         points.clear();
         for (int k = 0; k < count; ++k) points.push_back(m.apply({world[k * 2], world[k * 2 + 1]}));
-        clipEnd = clip.begin(points.data(), count) ? data->findSlot(a.endSlot) : -1;
+        clipEnd = clip.begin(points.data(), count) ? a.endSlot : -1;
         return;
     }
     const AtlasPage& page = data->atlas.pages[a.page];

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/core/assets.h"
 #include "engine/core/audio.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -136,4 +137,14 @@ GameApplication* currentGameApplication() {
 
 void destroyGameApplication() {
     theApplication.reset();
+}
+
+void resetForFreshStart() {
+    engine::Director::instance().reset();
+    engine::Audio::instance().reset();
+    engine::AdPlugin::instance().reset();
+    engine::JavaBridge::instance().reset();
+    engine::Assets::instance().reset();
+    resetGlobals();
+    destroyGameApplication();
 }

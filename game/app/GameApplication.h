@@ -19,3 +19,6 @@ class GameApplication : public engine::Application {
 void nativeLibraryStarted();
 GameApplication* currentGameApplication();
 void destroyGameApplication();
+// The engine's singletons and the game's globals as a fresh process has them, and no
+// GameApplication: for tests and benchmarks that start the game many times in one process.
+void resetForFreshStart();

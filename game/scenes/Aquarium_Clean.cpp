@@ -448,16 +448,7 @@ void Aquarium_Clean::netTask() {
             break;
         case kNetOverBowl:
             if (!onArrow) break;
-            playEffect(kFishInBowlSound);
-            netStage = kNetInBowl;
-            hint(0)->HideArrow();
-            isDragging = false;
-            for (int i = 0; i < kFishCount; ++i) {
-                netFish[i]->setVisible(false);
-                bowlFish[i]->setVisible(true);
-            }
-            netComesBack();
-            panel()->Show_Panal();
+            letCatchGo(kNetInBowl, bowlFish);
             greenButton->setOpacity(kActive);
             blinkAt(scaled(kGreenBlinkAt));
             break;
@@ -472,16 +463,7 @@ void Aquarium_Clean::netTask() {
             break;
         case kNetFromBowl:
             if (!onArrow) break;
-            playEffect(kFishInBowlSound);
-            netStage = kNetBackInTank;
-            hint(0)->HideArrow();
-            isDragging = false;
-            for (int i = 0; i < kFishCount; ++i) {
-                netFish[i]->setVisible(false);
-                bigFish[i]->setVisible(true);
-            }
-            netComesBack();
-            panel()->Show_Panal();
+            letCatchGo(kNetBackInTank, bigFish);
             scheduleOnce([this] { Tool_PanalOut(); }, 0.2f, "Tool_PanalOut");
             break;
         default:
@@ -496,6 +478,21 @@ void Aquarium_Clean::catchFish() {
         netFish[i]->setVisible(true);
         ++netStage;
     }
+}
+
+// The net over the arrow lets its fish go `into` the bowl or the tank and goes back to the tray.
+void Aquarium_Clean::letCatchGo(int stage,
+                                const std::array<engine::SkeletonAnimation*, kFishCount>& into) {
+    playEffect(kFishInBowlSound);
+    netStage = stage;
+    hint(0)->HideArrow();
+    isDragging = false;
+    for (int i = 0; i < kFishCount; ++i) {
+        netFish[i]->setVisible(false);
+        into[i]->setVisible(true);
+    }
+    netComesBack();
+    panel()->Show_Panal();
 }
 
 void Aquarium_Clean::netComesBack() {

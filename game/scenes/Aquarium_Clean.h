@@ -134,6 +134,7 @@ class Aquarium_Clean : public ScreenLayer {
     void moveHeldTool(const aquarium::HeldTool& tool);
     void catchFish();
     void netComesBack();
+    void letCatchGo(int stage, const std::array<engine::SkeletonAnimation*, kFishCount>& into);
     void putToolDown(const aquarium::HeldTool& tool);
     void dropDirt();
     void endToolStep(const aquarium::HeldTool& tool);

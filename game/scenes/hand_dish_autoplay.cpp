@@ -21,8 +21,7 @@ Hand_Dishwash* scene() {
 }
 
 Vec2 centreOf(const Sprite* s) {
-    const engine::Rect box = s->getBoundingBox();
-    return {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+    return s->getBoundingBox().centre();
 }
 
 // Waits until the scene takes touches and `source` can be taken.

@@ -25,10 +25,6 @@ Vec2 onScreen(const Machine_Dishwash& scene, Vec2 layerPoint) {
     return scene.convertToWorldSpace(layerPoint);
 }
 
-Vec2 centreOf(const engine::Rect& box) {
-    return {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
-}
-
 // Where item i's source is drawn, in the layer's coordinates.
 Vec2 sourceAt(const Machine_Dishwash& scene, int i) {
     if (!scene.unloading()) return scene.basketItem(i)->getPosition();
@@ -94,6 +90,6 @@ bool playRunningMachine(DemoFinger& finger) {
         if (!tapDoorWhen(finger, machine::kDoorReadyToOpen, kWashTimeout)) return false;
     }
     moveAll(finger, true,
-            [](const Machine_Dishwash& s) { return centreOf(s.basketSprite()->getBoundingBox()); });
+            [](const Machine_Dishwash& s) { return s.basketSprite()->getBoundingBox().centre(); });
     return finger.waitFor([] { return isLevel_Done[kLevelDishWashing]; }, kInputTimeout);
 }

@@ -33,9 +33,7 @@ setting_panel& AquariumTest::panel() const {
 }
 
 Vec2 AquariumTest::onScreen(const Node* n) const {
-    const engine::Rect box = n->getBoundingBox();
-    return n->getParent()->convertToWorldSpace(
-        {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2});
+    return n->getParent()->convertToWorldSpace(n->getBoundingBox().centre());
 }
 
 Vec2 AquariumTest::fingerToReach(const Node* target, Vec2 tipOffset) const {

@@ -64,12 +64,10 @@ Vec2 HandDishTest::rackAt() const {
     return scene().spongeRack()->getPosition();
 }
 Vec2 HandDishTest::blueHandleAt() const {
-    const engine::Rect box = scene().blueHandle()->getBoundingBox();
-    return {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+    return scene().blueHandle()->getBoundingBox().centre();
 }
 Vec2 HandDishTest::redHandleAt() const {
-    const engine::Rect box = scene().redHandle()->getBoundingBox();
-    return {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+    return scene().redHandle()->getBoundingBox().centre();
 }
 Vec2 HandDishTest::slotAt(int i) const {
     return scene().basketPlate(i)->getPosition();

@@ -25,10 +25,6 @@ int countSparkles(const char* file) {
     }
     return n;
 }
-
-Vec2 centreOf(const Rect& r) {
-    return {r.minX() + r.size.width / 2, r.minY() + r.size.height / 2};
-}
 }  // namespace
 
 void MachineTest::openMachine() {
@@ -79,7 +75,7 @@ Vec2 MachineTest::zoneCentre() const {
 }
 
 Vec2 MachineTest::basketCentre() const {
-    return drawn(centreOf(scene().basketSprite()->getBoundingBox()));
+    return drawn(scene().basketSprite()->getBoundingBox().centre());
 }
 
 void MachineTest::carry(int i, Vec2 to) {

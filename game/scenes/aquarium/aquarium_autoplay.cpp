@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/director.h"
 #include "game/scenes/Aquarium_Clean.h"
@@ -33,9 +34,7 @@ Vec2 onScreen(Vec2 inLayer) {
 }
 // The centre of a node's box, as the player sees it.
 Vec2 centreOf(const Node* n) {
-    const engine::Rect box = n->getBoundingBox();
-    const Vec2 local{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
-    return n->getParent()->convertToWorldSpace(local);
+    return n->getParent()->convertToWorldSpace(n->getBoundingBox().centre());
 }
 
 // The finger that puts a tool's working end on `target` (on screen).
@@ -66,6 +65,25 @@ bool tapNode(DemoFinger& finger, const Node* n) {
     return true;
 }
 
+// Waits until `tool` can be taken, then puts the finger down on it: the finger's point, or
+// nothing when the tool never became ready.
+std::optional<Vec2> pickUp(DemoFinger& finger, int tool) {
+    if (!ready(finger, [tool] { return runningTank()->tools[tool]->getOpacity() == kActive; }))
+        return std::nullopt;
+    const Vec2 at = centreOf(runningTank()->tools[tool]);
+    finger.down(at);
+    return at;
+}
+
+// Strokes the held tool's working end towards `target()` (a node that may move) until `done()`
+// or the chase limit; the finger's last point.
+template <class Target, class Done>
+Vec2 chase(DemoFinger& finger, Vec2 at, Vec2 tip, Target target, Done done) {
+    for (int n = 0; n < kChaseLimit && runningTank() && !done(); ++n)
+        at = strokeTowards(finger, at, fingerFor(centreOf(target()), tip));
+    return at;
+}
+
 // The water buttons: press, the tap, wait for the water, press again.
 bool runWater(DemoFinger& finger, const WaterSide& side) {
     Aquarium_Clean* a = runningTank();
@@ -76,35 +94,31 @@ bool runWater(DemoFinger& finger, const WaterSide& side) {
 // Net: chase each fish until caught, then put the catch on the arrow.
 bool netFishIntoBowl(DemoFinger& finger) {
     const Vec2 tip = kHeldTools[Aquarium_Clean::kNet].tipOffset;
-    if (!ready(finger,
-               [] { return runningTank()->tools[Aquarium_Clean::kNet]->getOpacity() == kActive; }))
-        return false;
-    Vec2 at = centreOf(runningTank()->tools[Aquarium_Clean::kNet]);
-    finger.down(at);
+    const std::optional<Vec2> held = pickUp(finger, Aquarium_Clean::kNet);
+    if (!held) return false;
+    Vec2 at = *held;
     for (int i = 0; i < Aquarium_Clean::kFishCount; ++i) {
-        for (int n = 0; n < kChaseLimit && runningTank() && runningTank()->bigFish[i]->isVisible();
-             ++n)
-            at = strokeTowards(finger, at, fingerFor(centreOf(runningTank()->bigFish[i]), tip));
+        at = chase(
+            finger, at, tip, [i] { return runningTank()->bigFish[i]; },
+            [i] { return !runningTank()->bigFish[i]->isVisible(); });
     }
-    for (int n = 0; n < kChaseLimit && runningTank() && runningTank()->netStage < kNetInBowl; ++n)
-        at = strokeTowards(finger, at, fingerFor(centreOf(hnd_AquariumClean[0]->arrow), tip));
+    at = chase(
+        finger, at, tip, [] { return hnd_AquariumClean[0]->arrow; },
+        [] { return runningTank()->netStage >= kNetInBowl; });
     finger.up(at);
     return runningTank() && runningTank()->netStage == kNetInBowl;
 }
 
 bool netFishBackIntoTank(DemoFinger& finger) {
     const Vec2 tip = kHeldTools[Aquarium_Clean::kNet].tipOffset;
-    if (!ready(finger,
-               [] { return runningTank()->tools[Aquarium_Clean::kNet]->getOpacity() == kActive; }))
-        return false;
-    Vec2 at = centreOf(runningTank()->tools[Aquarium_Clean::kNet]);
-    finger.down(at);
-    for (int n = 0; n < kChaseLimit && runningTank() && runningTank()->netStage < kNetFromBowl; ++n)
-        at = strokeTowards(finger, at,
-                           fingerFor(centreOf(runningTank()->tools[Aquarium_Clean::kBowl]), tip));
-    for (int n = 0; n < kChaseLimit && runningTank() && runningTank()->netStage < kNetBackInTank;
-         ++n)
-        at = strokeTowards(finger, at, fingerFor(centreOf(hnd_AquariumClean[0]->arrow), tip));
+    const std::optional<Vec2> held = pickUp(finger, Aquarium_Clean::kNet);
+    if (!held) return false;
+    Vec2 at = chase(
+        finger, *held, tip, [] { return runningTank()->tools[Aquarium_Clean::kBowl]; },
+        [] { return runningTank()->netStage >= kNetFromBowl; });
+    at = chase(
+        finger, at, tip, [] { return hnd_AquariumClean[0]->arrow; },
+        [] { return runningTank()->netStage >= kNetBackInTank; });
     finger.up(at);
     return runningTank() && runningTank()->netStage == kNetBackInTank;
 }
@@ -122,13 +136,10 @@ bool binTheLump(DemoFinger& finger) {
 }
 
 bool sprayTheGlass(DemoFinger& finger) {
-    if (!ready(finger, [] {
-            return runningTank()->tools[Aquarium_Clean::kSpray]->getOpacity() == kActive;
-        }))
-        return false;
+    const std::optional<Vec2> held = pickUp(finger, Aquarium_Clean::kSpray);
+    if (!held) return false;
     const Vec2 tip = kHeldTools[Aquarium_Clean::kSpray].tipOffset;
-    Vec2 at = centreOf(runningTank()->tools[Aquarium_Clean::kSpray]);
-    finger.down(at);
+    Vec2 at = *held;
     for (int i = 0; i < Aquarium_Clean::kBubbleCount && runningTank() && runningTank()->isDragging;
          ++i) {
         const Vec2 target = fingerFor(centreOf(runningTank()->bubbles[i]), tip);
@@ -142,12 +153,9 @@ bool sprayTheGlass(DemoFinger& finger) {
 }
 
 bool scrubThePatches(DemoFinger& finger) {
-    if (!ready(finger, [] {
-            return runningTank()->tools[Aquarium_Clean::kSponge]->getOpacity() == kActive;
-        }))
-        return false;
-    Vec2 at = centreOf(runningTank()->tools[Aquarium_Clean::kSponge]);
-    finger.down(at);
+    const std::optional<Vec2> held = pickUp(finger, Aquarium_Clean::kSponge);
+    if (!held) return false;
+    Vec2 at = *held;
     for (int i = 0; i < Aquarium_Clean::kPatchCount && runningTank() && runningTank()->isDragging;
          ++i) {
         const engine::Sprite* patch = runningTank()->smallDirt[i];

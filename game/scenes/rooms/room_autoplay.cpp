@@ -56,8 +56,7 @@ Vec2 pointOnlyOn(const Room_Clean& room, const Sprite* s) {
     const std::vector<Rect> others = pickableBoxes(room, s);
     const engine::Size win = engine::Director::instance().getWinSize();
     constexpr int kSteps = 6;
-    std::vector<Vec2> candidates{
-        {box.minX() + box.size.width / 2, box.minY() + box.size.height / 2}};
+    std::vector<Vec2> candidates{box.centre()};
     for (int i = 1; i < kSteps; ++i)
         for (int j = 1; j < kSteps; ++j)
             candidates.push_back({box.minX() + box.size.width * i / kSteps,

@@ -27,13 +27,7 @@ class BareApplication : public engine::Application {
 }  // namespace
 
 void GameTest::SetUp() {
-    engine::Director::instance().reset();
-    engine::Audio::instance().reset();
-    engine::AdPlugin::instance().reset();
-    engine::JavaBridge::instance().reset();
-    engine::Assets::instance().reset();
-    resetGlobals();
-    destroyGameApplication();
+    resetForFreshStart();
     options = {};
     options.headless = true;
     options.seed = 1;
