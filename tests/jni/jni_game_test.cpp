@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -96,6 +97,9 @@ struct BannerCase {
     const char* name;
     bool shown;
 };
+void PrintTo(const BannerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JniBannerTest : public JniGameTest, public ::testing::WithParamInterface<BannerCase> {};
 
