@@ -1,9 +1,10 @@
 #include "engine/core/particle.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <numbers>
 #include <unordered_map>
 
@@ -38,11 +39,15 @@ Vec2 unitFromDegrees(float degrees) {
 }
 
 void advanceGravity(ParticleSystem::Particle& p, Vec2 gravity, float dt) {
-    Vec2 offset = p.pos - p.start;
-    float distance = std::hypot(offset.x, offset.y);
-    Vec2 radial = distance > 0 ? offset * (1 / distance) : Vec2{};
-    Vec2 tangential{-radial.y, radial.x};
-    Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity;
+    Vec2 accel = gravity;
+    // Most files have neither acceleration: the distance to the start is then not needed.
+    if (p.radialAccel != 0 || p.tangentialAccel != 0) {
+        Vec2 offset = p.pos - p.start;
+        float distance = std::hypot(offset.x, offset.y);
+        Vec2 radial = distance > 0 ? offset * (1 / distance) : Vec2{};
+        Vec2 tangential{-radial.y, radial.x};
+        accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity;
+    }
     p.dir = p.dir + accel * dt;
     p.pos = p.pos + p.dir * dt;
 }
@@ -67,22 +72,22 @@ void faceTravel(ParticleSystem::Particle& p, ParticleConfig::EmitterType type) {
 // its file again. A file changed on disk (size or time) is read anew.
 std::shared_ptr<const ParticleConfig> cachedConfig(const std::string& path, std::string* problem) {
     struct Entry {
-        std::uintmax_t size;
-        std::filesystem::file_time_type time;
+        off_t size;
+        timespec time;
         std::shared_ptr<const ParticleConfig> config;
     };
     static std::unordered_map<std::string, Entry> cache;
-    std::error_code sizeError, timeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    const auto time = std::filesystem::last_write_time(path, timeError);
-    const bool known = !sizeError && !timeError;
+    struct stat info {};
+    const bool known = ::stat(path.c_str(), &info) == 0;
     if (known) {
         auto it = cache.find(path);
-        if (it != cache.end() && it->second.size == size && it->second.time == time)
+        if (it != cache.end() && it->second.size == info.st_size &&
+            it->second.time.tv_sec == info.st_mtim.tv_sec &&
+            it->second.time.tv_nsec == info.st_mtim.tv_nsec)
             return it->second.config;
     }
     auto config = loadParticleConfig(path, problem);
-    if (config && known) cache[path] = {size, time, config};
+    if (config && known) cache[path] = {info.st_size, info.st_mtim, config};
     return config;
 }
 
