@@ -313,8 +313,7 @@ void Hand_Dishwash::onTouchEnded(engine::Touch* touch, engine::Event*) {
     Sound_Allow();
     engine::Audio::instance().stopAllEffects();
     isDragging = false;
-    Touch_Disable();
-    scheduleOnce([this] { Touch_Enable(); }, kInputGapAfterRelease, "Touch_Enable");
+    inputOffFor(kInputGapAfterRelease);
     hint()->HideHand();
     hint()->HideArrow();
     const WashStep* row = washStepRow(washStep);

@@ -171,8 +171,7 @@ void Machine_Dishwash::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!isDragging || touch->getId() != holdingTouch) return;
     isDragging = false;
     holdingTouch = -1;
-    Touch_Disable();
-    scheduleOnce([this] { Touch_Enable(); }, kInputGapAfterRelease, "Touch_Enable");
+    inputOffFor(kInputGapAfterRelease);
     Sprite* held = heldSprite();
     if (!held) return;
     if (isUnloading)

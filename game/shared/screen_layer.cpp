@@ -53,8 +53,12 @@ void ScreenLayer::finishBuild() {
     };
     engine::Director::instance().getEventDispatcher().addTouchListener(listener, this);
 
+    inputOffFor(1.0f);
+}
+
+void ScreenLayer::inputOffFor(float seconds) {
     Touch_Disable();
-    scheduleOnce([this] { Touch_Enable(); }, 1.0f, "Touch_Enable");
+    scheduleOnce([this] { Touch_Enable(); }, seconds, "Touch_Enable");
 }
 
 void ScreenLayer::onKeyReleased(engine::KeyCode key) {

@@ -14,6 +14,9 @@ class ScreenLayer : public engine::Layer {
     void KeyBackOn();
     void Touch_Enable();
     void Touch_Disable();
+    // Input off now and back on `seconds` later through the one-shot "Touch_Enable" (a new
+    // screen's first second, the gap after each release of a held item).
+    void inputOffFor(float seconds);
     void viewScale();
     void Tap_Sound();
 

@@ -415,8 +415,7 @@ void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
     engine::Audio::instance().stopAllEffects();
     panel()->Show_Panal();
     isDragging = false;
-    Touch_Disable();
-    scheduleOnce([this] { Touch_Enable(); }, 0.2f, "Touch_Enable");
+    inputOffFor(0.2f);
     toolTip->setPosition(kParked);
     hideAllArrows();
 
