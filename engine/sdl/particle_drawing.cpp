@@ -198,7 +198,9 @@ SDL_Texture* particlePicture(const ParticleSystem* system, const ParticleConfig&
                              const DrawTarget& t, bool& isDot) {
     isDot = false;
     SDL_Texture* texture = nullptr;
-    if (system->textureFileFound()) texture = t.textures->picture(config.textureFileName).texture;
+    // Through the handle the node keeps: the name is hashed only on the first frame.
+    if (system->textureFileFound())
+        texture = t.textures->pictureFor(*system, [&] { return config.textureFileName; }).texture;
     if (!texture && !config.textureImageBytes.empty())
         texture = t.textures->fromBytes(system->embeddedPictureKey(), config.textureImageBytes);
     if (texture) return texture;
