@@ -1,5 +1,6 @@
 // One frame (update and draw) of each sample particle export with its system alive, in SDL's
-// software renderer at 1024 x 768: the cost the headless runs and screenshots pay.
+// software renderer at 1024 x 768: the cost the headless runs and screenshots pay. Each runs
+// with the machine's drawing threads, with two and with one.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -7,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/assets.h"
 #include "engine/core/particle.h"
 #include "engine/core/ref.h"
+#include "engine/sdl/band_workers.h"
 #include "engine/sdl/node_drawing.h"
 #include "engine/sdl/texture_cache.h"
 
@@ -62,6 +65,7 @@ struct SoftwareFrame {
         t.designToPixels = stretchDesignOver({kWidth, kHeight}, kWidth, kHeight);
         t.width = kWidth, t.height = kHeight;
         t.clipCopies = true;
+        t.surface = surface;
         return t;
     }
 };
@@ -73,7 +77,12 @@ void warmUp(ParticleSystem* system, float seconds) {
 
 void BM_ParticleSampleFrame(benchmark::State& state) {
     const Sample& sample = kSamples[state.range(0)];
-    state.SetLabel(sample.folder);
+    // Drawing threads: the machine's (0), two (the smallest machine this is measured on), one.
+    BandWorkers& workers = BandWorkers::instance();
+    const int machineBands = workers.bands();
+    if (state.range(1) > 0) workers.setBands(static_cast<int>(state.range(1)));
+    state.SetLabel(std::string(sample.folder) + ", " + std::to_string(workers.bands()) +
+                   (workers.bands() == 1 ? " thread" : " threads"));
     const std::string folder = std::string(GW_PARTICLE_SAMPLES) + "/" + sample.folder;
     if (!std::filesystem::is_directory(folder)) {
         state.SkipWithError("the particle samples are not beside the project");
@@ -96,6 +105,7 @@ void BM_ParticleSampleFrame(benchmark::State& state) {
     drawTree(root.get(), target);  // loads the picture
     long particles = 0;
     int measured = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         if (measured == kMeasuredFrames) {
             state.PauseTiming();
@@ -103,19 +113,26 @@ void BM_ParticleSampleFrame(benchmark::State& state) {
             measured = 0;
             state.ResumeTiming();
         }
+        const uint64_t before = bench::allocations();
         system->update(kFrame);
         SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
         SDL_RenderClear(frame.renderer);
         drawTree(root.get(), target);
+        SDL_RenderFlush(frame.renderer);
+        allocations += bench::allocations() - before;
         particles += system->liveParticles();
         ++measured;
     }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["particles"] =
         benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kAvgIterations);
     Assets::instance().reset();
+    workers.setBands(machineBands);
 }
 BENCHMARK(BM_ParticleSampleFrame)
-    ->DenseRange(0, static_cast<int>(std::size(kSamples)) - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kSamples)) - 1, 1),
+                   {0, 2, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

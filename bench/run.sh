@@ -67,6 +67,15 @@ awk -v r100="${ratios[0]}" -v r1000="${ratios[1]}" -v window="$window" '
     /"name":/ { name = $2; gsub(/[",]/, "", name); if (name !~ /_median$/) name = "" }
     name == "" { next }
     /"real_time":/ { if (name ~ /^BM_SceneFrame\/.*\/idle/ && value() > idle) idle = value() }
+    # Particle samples in milliseconds: /SAMPLE/0 with the machine'"'"'s drawing threads, /SAMPLE/2
+    # with two; sample 7 is the explosion.
+    /"real_time":/ && name ~ /^BM_ParticleSampleFrame\// {
+        split(name, part, "/"); sample = part[2]; threads = part[3] + 0
+        if (threads == 0 && value() > slowest) slowest = value()
+        if (threads == 2 && value() > slowestTwo) slowestTwo = value()
+        if (sample == 7 && threads == 0) explosion = value()
+        if (sample == 7 && threads == 2) explosionTwo = value()
+    }
     /"allocs\/frame":/ { if (name !~ /^BM_DrawnFrame/ && value() > allocs) allocs = value() }
     /"ns\/action":/ { action = value() * 1e9 }
     /"sim\/wall":/ { ratio = value() }
@@ -78,4 +87,6 @@ awk -v r100="${ratios[0]}" -v r1000="${ratios[1]}" -v window="$window" '
         printf "renderer / testsprite2, 100 and 1000 sprites: %s and %s\n", r100, r1000
         printf "window start-up to first frame (Xvfb):        %s ms\n", window
         printf "autoplay, simulated / wall time:              %.0fx\n", ratio
+        printf "particle sample frame, slowest (goal 8 ms):   %.2f ms (%.2f ms on two threads)\n", slowest, slowestTwo
+        printf "explosion sample frame (goal 16.7 ms):        %.2f ms (%.2f ms on two threads)\n", explosion, explosionTwo
     }' "$tmp/bench.json"

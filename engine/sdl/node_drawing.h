@@ -19,6 +19,9 @@ struct DrawTarget {
     int width = 0, height = 0;  // of the target, in pixels
     // Cut pictures to the target before copying (SDL's software renderer needs it to be quick).
     bool clipCopies = false;
+    // The software renderer's own frame, when it is what is drawn on: particles are filled
+    // straight into its pixels (null: everything goes through the renderer).
+    SDL_Surface* surface = nullptr;
 };
 
 // The mapping that stretches a design area exactly over a target of the given pixel size.

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/particle_config.h"
+#include "engine/sdl/quad_filler.h"
 
 namespace engine {
 namespace {
@@ -192,18 +193,27 @@ const std::vector<uint8_t>& dotBitmap() {
     return bytes;
 }
 
+// What a system is drawn with: a texture, the same picture's texels when drawing straight
+// into a software target, and whether it is the plain dot.
+struct ParticlePicture {
+    SDL_Texture* texture = nullptr;
+    const Texels* texels = nullptr;
+    bool isDot = false;
+};
+
 // The file beside the particle file, else the embedded picture, else the dot (logged once
 // per file). Every step is a lookup in the texture cache after the first frame.
-SDL_Texture* particlePicture(const ParticleSystem* system, const ParticleConfig& config,
-                             const DrawTarget& t, bool& isDot) {
-    isDot = false;
-    SDL_Texture* texture = nullptr;
+ParticlePicture particlePicture(const ParticleSystem* system, const ParticleConfig& config,
+                                const DrawTarget& t, bool keepTexels) {
+    const TextureCache::Picture* found = nullptr;
     // Through the handle the node keeps: the name is hashed only on the first frame.
     if (system->textureFileFound())
-        texture = t.textures->pictureFor(*system, [&] { return config.textureFileName; }).texture;
-    if (!texture && !config.textureImageBytes.empty())
-        texture = t.textures->fromBytes(system->embeddedPictureKey(), config.textureImageBytes);
-    if (texture) return texture;
+        found = &t.textures->pictureFor(
+            *system, [&] { return config.textureFileName; }, keepTexels);
+    if ((!found || !found->texture) && !config.textureImageBytes.empty())
+        found = &t.textures->fromBytes(system->embeddedPictureKey(), config.textureImageBytes,
+                                       keepTexels);
+    if (found && found->texture) return {found->texture, found->texels, false};
 
     static std::unordered_set<std::string> logged;
     if (firstTimeFor(logged, system->file())) {
@@ -218,8 +228,37 @@ SDL_Texture* particlePicture(const ParticleSystem* system, const ParticleConfig&
         log("particle file \"%s\": %s; drawn as plain dots", system->file().c_str(), why.c_str());
     }
     static const std::string kDotKey = "plain particle dot";
-    isDot = true;
-    return t.textures->fromBytes(kDotKey, dotBitmap());
+    const TextureCache::Picture& dot = t.textures->fromBytes(kDotKey, dotBitmap(), keepTexels);
+    return {dot.texture, dot.texels, true};
+}
+
+// The filler's twin of a built-in mode (false for a composed one, which only the renderer
+// draws).
+bool fillerBlend(SDL_BlendMode mode, QuadBlend& out) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            return out = QuadBlend::copy, true;
+        case SDL_BLENDMODE_BLEND:
+            return out = QuadBlend::blend, true;
+        case SDL_BLENDMODE_ADD:
+            return out = QuadBlend::add, true;
+        case SDL_BLENDMODE_MOD:
+            return out = QuadBlend::modulate, true;
+        case SDL_BLENDMODE_MUL:
+            return out = QuadBlend::multiply, true;
+        default:
+            return false;
+    }
+}
+
+// The software target's pixels, when the filler can write them: 32-bit words in the order
+// it writes.
+bool fillerTarget(SDL_Surface* surface, PixelTarget& out) {
+    if (!surface || !surface->pixels) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    out = {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+    return true;
 }
 
 // --- geometry -------------------------------------------------------------------------------
@@ -227,7 +266,8 @@ SDL_Texture* particlePicture(const ParticleSystem* system, const ParticleConfig&
 // Vertex and index buffers kept between frames, so that a steady frame allocates nothing.
 struct Buffers {
     std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;  // the same six per quad; only ever grows
+    std::vector<TexturedQuad> quads;  // the same squares for the software filler
+    std::vector<int> indices;         // the same six per quad; only ever grows
 
     void prepareQuads(size_t quads) {
         vertices.clear();
@@ -250,12 +290,19 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
     const ParticleConfig* config = system->config();
     const auto& particles = system->particles();
     if (!config || particles.empty()) return;
-    bool isDot = false;
-    SDL_Texture* texture = particlePicture(system, *config, t, isDot);
+    // Straight into a software target's pixels where that is possible: SDL's own triangle
+    // filler works out every pixel's texel by division, ten times the cost.
+    PixelTarget pixels;
+    const bool direct = fillerTarget(t.surface, pixels) && !SDL_MUSTLOCK(t.surface);
+    const ParticlePicture picture = particlePicture(system, *config, t, direct);
+    SDL_Texture* texture = picture.texture;
     if (!texture) return;
+    const bool isDot = picture.isDot;
 
     const Blend blend = chooseBlend(config->blendFuncSource, config->blendFuncDestination);
     const SDL_BlendMode mode = applyBlend(texture, blend, system, *config);
+    QuadBlend fill = QuadBlend::blend;
+    const bool filled = direct && picture.texels && fillerBlend(mode, fill);
     // Only a stand-in mode needs the colour adjusted for a source factor that ignores alpha.
     const bool standIn = !blend.nearestIsExact && mode == blend.nearest;
     const bool foldAlpha = standIn && !blend.alphaWeightsColour;
@@ -271,7 +318,10 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
     const bool cull = width > 0 && height > 0;
 
     Buffers& b = buffers();
-    b.prepareQuads(particles.size());
+    if (filled)
+        b.quads.clear();
+    else
+        b.prepareQuads(particles.size());
     for (const auto& p : particles) {
         const float half = (isDot ? std::max(p.size, kSmallestDot) : p.size) / 2;
         if (!(half > 0)) continue;
@@ -311,10 +361,21 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
             const float y1 = std::max({c0.y, c1.y, c2.y, c3.y});
             if (x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height) continue;  // off the target
         }
+        if (filled) {
+            b.quads.push_back({c2.x, c2.y, c3.x - c2.x, c3.y - c2.y, c0.x - c2.x, c0.y - c2.y,
+                               colour.r, colour.g, colour.b, colour.a});
+            continue;
+        }
         b.vertices.push_back({{c0.x, c0.y}, colour, {0, 1}});
         b.vertices.push_back({{c1.x, c1.y}, colour, {1, 1}});
         b.vertices.push_back({{c2.x, c2.y}, colour, {0, 0}});
         b.vertices.push_back({{c3.x, c3.y}, colour, {1, 0}});
+    }
+    if (filled) {
+        if (b.quads.empty()) return;
+        SDL_RenderFlush(t.renderer);  // what the renderer still owes lies under the particles
+        fillQuads(pixels, *picture.texels, fill, b.quads.data(), b.quads.size());
+        return;
     }
     if (b.vertices.empty()) return;
     const int quads = static_cast<int>(b.vertices.size() / 4);

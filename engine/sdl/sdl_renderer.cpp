@@ -76,7 +76,16 @@ void SdlRenderer::outputSize(int& width, int& height) const {
     }
 }
 
-void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height) {
+SDL_Surface* SdlRenderer::ownFrame() const {
+    if (surface_) return surface_;
+    if (!software_) return nullptr;
+    // SDL's software renderer draws into the window's surface; the clear before this has
+    // brought it up to date with the window's size.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bool ownTarget) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -87,6 +96,13 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height) {
                       width,
                       height,
                       software_};
+    if (ownTarget) {
+        SDL_RenderFlush(renderer_);
+        target.surface = ownFrame();
+        // Drawn straight into only when it is what the renderer draws on, at the same size.
+        if (target.surface && (target.surface->w != width || target.surface->h != height))
+            target.surface = nullptr;
+    }
     for (const auto& part : frame.parts) {
         target.opacity = part.opacity;
         drawTree(part.root, target);
@@ -104,7 +120,7 @@ void SdlRenderer::drawNow(const FrameLayout& frame) {
     outputSize(width, height);
     if (width <= 0 || height <= 0) return;
     SDL_SetRenderTarget(renderer_, nullptr);
-    drawLayout(frame, width, height);
+    drawLayout(frame, width, height, /*ownTarget=*/true);
     hasFrame_ = true;
     unshown_ = true;
 }
@@ -151,7 +167,7 @@ bool SdlRenderer::readFrame(Image& out) {
     SDL_Texture* target = createTarget(renderer_, width, height);
     if (!target) return false;
     SDL_SetRenderTarget(renderer_, target);
-    drawLayout(Director::instance().currentFrame(), width, height);
+    drawLayout(Director::instance().currentFrame(), width, height, /*ownTarget=*/false);
     const bool ok = readTarget(target, width, height, out);
     SDL_DestroyTexture(target);
     return ok;

@@ -39,7 +39,10 @@ class SdlRenderer : public Renderer {
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
     // Draws the frame into the renderer's own output (the window, or the picture in memory).
     void drawNow(const FrameLayout& frame);
-    void drawLayout(const FrameLayout& frame, int width, int height);
+    // `ownTarget`: drawing on the renderer's own output (not an off-screen texture).
+    void drawLayout(const FrameLayout& frame, int width, int height, bool ownTarget);
+    // The software renderer's own frame in memory (null for other renderers).
+    SDL_Surface* ownFrame() const;
     bool readTarget(SDL_Texture* target, int width, int height, Image& out);
 
     SDL_Renderer* renderer_ = nullptr;

@@ -39,6 +39,28 @@ bool fullyOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// The surface's texels as 0xAARRGGBB words (null when it cannot be converted).
+std::unique_ptr<Texels> copyTexels(SDL_Surface* surface) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    auto out = std::make_unique<Texels>();
+    out->width = argb->w;
+    out->height = argb->h;
+    out->argb.resize(static_cast<size_t>(argb->w) * argb->h);
+    if (SDL_LockSurface(argb) == 0) {
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+            std::copy(row, row + argb->w, out->argb.begin() + static_cast<ptrdiff_t>(y) * argb->w);
+        }
+        SDL_UnlockSurface(argb);
+    } else {
+        out.reset();
+    }
+    SDL_FreeSurface(argb);
+    return out;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, bool smooth)
@@ -54,6 +76,7 @@ void TextureCache::clear() {
     for (auto& p : pictures_)
         if (p.texture) SDL_DestroyTexture(p.texture);
     pictures_.assign(1, Picture{});
+    texels_.clear();
     index_.clear();
     id_ = nextCacheId++;
 }
@@ -62,20 +85,49 @@ const TextureCache::Picture& TextureCache::picture(const std::string& name) {
     return pictures_[indexOf(name)];
 }
 
-uint32_t TextureCache::indexOf(const std::string& name) {
+uint32_t TextureCache::indexOf(const std::string& name, bool keepTexels) {
     if (auto it = index_.find(name); it != index_.end()) return it->second;
     auto path = Assets::instance().findFile(name);
     if (!path) {
         log("picture \"%s\": not found in the asset folders; not drawn", name.c_str());
         return index_[name] = 0;
     }
-    return fromSurface(name, IMG_Load(path->c_str()), path->c_str());
+    return fromSurface(name, IMG_Load(path->c_str()), path->c_str(), keepTexels);
 }
 
-SDL_Texture* TextureCache::fromBytes(const std::string& key, const std::vector<uint8_t>& bytes) {
-    if (auto it = index_.find(key); it != index_.end()) return pictures_[it->second].texture;
-    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return pictures_[fromSurface(key, in ? IMG_Load_RW(in, 1) : nullptr, key.c_str())].texture;
+const TextureCache::Picture& TextureCache::fromBytes(const std::string& key,
+                                                     const std::vector<uint8_t>& bytes,
+                                                     bool keepTexels) {
+    auto decode = [&bytes]() -> SDL_Surface* {
+        SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        return in ? IMG_Load_RW(in, 1) : nullptr;
+    };
+    if (auto it = index_.find(key); it != index_.end()) {
+        Picture& p = pictures_[it->second];
+        if (keepTexels && p.texture && !p.texelsTried) attachTexels(p, decode());
+        return p;
+    }
+    return pictures_[fromSurface(key, decode(), key.c_str(), keepTexels)];
+}
+
+SDL_Surface* TextureCache::findAndLoad(const std::string& name) {
+    auto path = Assets::instance().findFile(name);
+    return path ? IMG_Load(path->c_str()) : nullptr;
+}
+
+void TextureCache::attachTexels(Picture& p, SDL_Surface* surface) {
+    p.texelsTried = true;
+    if (!surface) return;
+    copyTexelsInto(p, surface);
+    SDL_FreeSurface(surface);
+}
+
+void TextureCache::copyTexelsInto(Picture& p, SDL_Surface* surface) {
+    p.texelsTried = true;
+    if (auto copy = copyTexels(surface)) {
+        p.texels = copy.get();
+        texels_.push_back(std::move(copy));
+    }
 }
 
 SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
@@ -102,13 +154,15 @@ SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
     return pictures_[fromSurface(path, surface, path.c_str())].texture;
 }
 
-uint32_t TextureCache::fromSurface(const std::string& key, SDL_Surface* surface, const char* what) {
+uint32_t TextureCache::fromSurface(const std::string& key, SDL_Surface* surface, const char* what,
+                                   bool keepTexels) {
     Picture p;
     if (surface) {
         p.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         p.width = surface->w;
         p.height = surface->h;
         p.opaque = fullyOpaque(surface);
+        if (keepTexels && p.texture) copyTexelsInto(p, surface);
         SDL_FreeSurface(surface);
     }
     if (!p.texture) {

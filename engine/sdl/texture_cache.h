@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/sdl/texels.h"
 
 namespace engine {
 
@@ -17,10 +19,14 @@ class TextureCache {
   public:
     // A loaded picture: its texture (null when missing), its size in texels, and whether
     // every texel is fully opaque (such a picture at full opacity is copied, not blended).
+    // `texels`: a copy in memory, for drawing straight into a software target; kept only for
+    // pictures asked for with `keepTexels` (null otherwise, or when it could not be made).
     struct Picture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool opaque = false;
+        const Texels* texels = nullptr;
+        bool texelsTried = false;
     };
 
     // `smooth`: filtered scaling. SDL's software renderer scales a blended picture smoothly only
@@ -35,29 +41,39 @@ class TextureCache {
     // The same for a node, through the handle the node keeps: found by name only the first
     // time (or after the node's picture changed). `name` is asked for only then.
     template <typename Name>
-    const Picture& pictureFor(const Node& node, Name&& name) {
+    const Picture& pictureFor(const Node& node, Name&& name, bool keepTexels = false) {
         Node::DrawMemo& memo = node.drawMemo();
         if (memo.cache != id_ || memo.texture >= pictures_.size()) {
-            memo.texture = indexOf(name());
+            memo.texture = indexOf(name(), keepTexels);
             memo.cache = id_;
         }
-        return pictures_[memo.texture];
+        Picture& p = pictures_[memo.texture];
+        if (keepTexels && p.texture && !p.texelsTried) attachTexels(p, findAndLoad(name()));
+        return p;
     }
     // A picture held in memory (such as one embedded in a particle file), cached under `key`.
-    SDL_Texture* fromBytes(const std::string& key, const std::vector<uint8_t>& bytes);
+    const Picture& fromBytes(const std::string& key, const std::vector<uint8_t>& bytes,
+                             bool keepTexels = false);
     // A picture file by its full path (a skeleton's atlas page). Premultiplied pixels are turned
     // back to straight alpha so every renderer blends them with its standard modes.
     SDL_Texture* file(const std::string& path, bool premultiplied);
     void clear();
 
   private:
-    uint32_t indexOf(const std::string& name);
-    uint32_t fromSurface(const std::string& key, SDL_Surface* surface, const char* what);
+    uint32_t indexOf(const std::string& name, bool keepTexels = false);
+    uint32_t fromSurface(const std::string& key, SDL_Surface* surface, const char* what,
+                         bool keepTexels = false);
+    // The named picture's file decoded again (null when it cannot be), for `attachTexels`.
+    static SDL_Surface* findAndLoad(const std::string& name);
+    // Gives `p` its copy in memory from `surface` (which it frees), once.
+    void attachTexels(Picture& p, SDL_Surface* surface);
+    void copyTexelsInto(Picture& p, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     bool smooth_;
     uint32_t id_;  // changes with every clear, so handles kept by nodes go stale
     std::vector<Picture> pictures_;
+    std::vector<std::unique_ptr<Texels>> texels_;
     std::unordered_map<std::string, uint32_t> index_;
 };
 

@@ -76,9 +76,9 @@ struct Picture {
 // (after_tap is the title, moved_no_wait is dragging): that is what was last drawn.
 constexpr Picture kPictures[] = {
     {"title_early.png", 0x3083226bc2551577}, {"title.png", 0x5a49d794673613d1},
-    {"after_tap.png", 0x5a49d794673613d1},   {"fade_out.png", 0xdfb8e5af81a45fd1},
-    {"fade_in.png", 0x7d2f0cbfbb6e8d71},     {"level_map.png", 0x52a1645489b9deac},
-    {"crossfade.png", 0xd04bedb4ee4f0bf0},   {"bathroom.png", 0x75fa419c2261ce1c},
+    {"after_tap.png", 0x5a49d794673613d1},   {"fade_out.png", 0x2a317cb1747457c9},
+    {"fade_in.png", 0x91caa965ccd71e9f},     {"level_map.png", 0x52a1645489b9deac},
+    {"crossfade.png", 0x5a029876f6348f88},   {"bathroom.png", 0x75fa419c2261ce1c},
     {"dragging.png", 0xb438f3907372d688},    {"moved_no_wait.png", 0xb438f3907372d688},
     {"panel_open.png", 0x2e33b454c82080d9},  {"ScreenShot.png", 0xad1aeb3369dc8a69},
     {"map_again.png", 0x52a1645489b9deac},   {"bedroom.png", 0x9a14e2465853d953},

@@ -1,0 +1,435 @@
+#include "engine/sdl/quad_filler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/sdl/band_workers.h"
+
+namespace engine {
+namespace {
+
+// The frame is filled in slices of this many rows, each taken by whichever thread is free
+// next: a crowd of particles in one part of the frame, or a thread the system runs slowly,
+// still shares out evenly.
+constexpr int kSliceRows = 16;
+constexpr int kMostBands = 8;
+// Below this many pixels a job is not worth waking the other threads for.
+constexpr double kPixelsWorthSplitting = 65536;
+// Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
+// modulate each texel as they go.
+constexpr size_t kMostCopiedTexels = size_t{4} << 20;
+// Texture coordinates step in 1/65536 of a texel.
+constexpr double kSubTexel = 65536;
+
+// floor(n / 255) for 0 <= n <= 255 * 255 without dividing, two 16-bit lanes at a time below.
+constexpr uint32_t div255(uint32_t n) {
+    return (n + 1 + (n >> 8)) >> 8;
+}
+constexpr bool div255IsExact() {
+    for (uint32_t n = 0; n <= 255 * 255; ++n)
+        if (div255(n) != n / 255) return false;
+    return true;
+}
+static_assert(div255IsExact());
+
+// Per 8-bit lane of `d` and `s`, min(255, d + s).
+inline uint32_t addSaturated(uint32_t d, uint32_t s) {
+    const uint32_t low = (d & 0x7F7F7F7Fu) + (s & 0x7F7F7F7Fu);
+    const uint32_t sum = low ^ ((d ^ s) & 0x80808080u);
+    const uint32_t carry = ((d & s) | ((d | s) & ~sum)) & 0x80808080u;
+    return sum | ((carry >> 7) * 0xFFu);
+}
+
+struct Colour {
+    uint32_t r, g, b, a;
+};
+
+// The texel as it enters the blend: modulated by the colour, and weighted by its own alpha
+// where the mode blends or adds (SDL's software renderer does the same, in the same order).
+// Added texels leave the target's alpha alone, so theirs is dropped.
+template <QuadBlend B>
+inline uint32_t modulated(uint32_t t, const Colour& c) {
+    uint32_t sa = (t >> 24) * c.a / 255;
+    uint32_t sr = ((t >> 16) & 255) * c.r / 255;
+    uint32_t sg = ((t >> 8) & 255) * c.g / 255;
+    uint32_t sb = (t & 255) * c.b / 255;
+    if constexpr (B == QuadBlend::blend || B == QuadBlend::add) {
+        if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+    }
+    if constexpr (B == QuadBlend::add) return (sr << 16) | (sg << 8) | sb;
+    return (sa << 24) | (sr << 16) | (sg << 8) | sb;
+}
+
+inline uint32_t channel(uint32_t word, int shift) {
+    return (word >> shift) & 255;
+}
+
+// One modulated texel onto one target pixel.
+template <QuadBlend B>
+inline void put(uint32_t& d, uint32_t s) {
+    if constexpr (B == QuadBlend::add) {
+        d = addSaturated(d, s);
+    } else if constexpr (B == QuadBlend::blend) {
+        const uint32_t sa = s >> 24;
+        if (sa == 0) return;
+        const uint32_t keep = 255 - sa;
+        // Red and blue, then alpha and green, as two 16-bit lanes each.
+        uint32_t rb = (d & 0x00FF00FFu) * keep, ag = ((d >> 8) & 0x00FF00FFu) * keep;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ag = ((ag + 0x00010001u + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        d = s + (rb | (ag << 8));  // no lane overflows: s holds at most sa in each
+    } else if constexpr (B == QuadBlend::copy) {
+        d = s;
+    } else {
+        const uint32_t sa = s >> 24;
+        uint32_t out = d & 0xFF000000u;  // both modes keep the target's alpha
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sc = channel(s, shift), dc = channel(d, shift);
+            const uint32_t v = B == QuadBlend::modulate
+                                   ? sc * dc / 255
+                                   : std::min(255u, (sc * dc + dc * (255 - sa)) / 255);
+            out |= v << shift;
+        }
+        d = out;
+    }
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time, with exactly the arithmetic of `modulated` and `put` above.
+namespace four {
+
+inline __m128i div255(__m128i n) {  // per 16-bit lane, n <= 255 * 255
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its 16-bit lanes.
+inline __m128i alphas(__m128i wide) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF);
+}
+
+// The colour as 16-bit lanes in memory order (blue, green, red, alpha), twice.
+inline __m128i lanesOf(const Colour& c) {
+    const auto b = static_cast<short>(c.b), g = static_cast<short>(c.g),
+               r = static_cast<short>(c.r), a = static_cast<short>(c.a);
+    return _mm_setr_epi16(b, g, r, a, b, g, r, a);
+}
+
+template <QuadBlend B>
+inline __m128i modulated(__m128i t, __m128i colour) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), colour));
+    __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), colour));
+    if constexpr (B == QuadBlend::blend || B == QuadBlend::add) {
+        // Colour lanes times the alpha; the alpha lane times 255, which keeps it.
+        const __m128i keepAlpha = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+        const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        lo = div255(
+            _mm_mullo_epi16(lo, _mm_or_si128(_mm_and_si128(alphas(lo), colourLanes), keepAlpha)));
+        hi = div255(
+            _mm_mullo_epi16(hi, _mm_or_si128(_mm_and_si128(alphas(hi), colourLanes), keepAlpha)));
+    }
+    const __m128i out = _mm_packus_epi16(lo, hi);
+    if constexpr (B == QuadBlend::add) return _mm_and_si128(out, _mm_set1_epi32(0x00FFFFFF));
+    return out;
+}
+
+// Whether `put4` has a four-pixel form for the mode (the others go a pixel at a time).
+constexpr bool hasPut(QuadBlend b) {
+    return b == QuadBlend::add || b == QuadBlend::blend || b == QuadBlend::copy;
+}
+
+template <QuadBlend B>
+inline __m128i put(__m128i d, __m128i s) {
+    if constexpr (B == QuadBlend::add) {
+        return _mm_adds_epu8(d, s);
+    } else if constexpr (B == QuadBlend::blend) {
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+        const __m128i keepLo = _mm_sub_epi16(full, alphas(_mm_unpacklo_epi8(s, zero)));
+        const __m128i keepHi = _mm_sub_epi16(full, alphas(_mm_unpackhi_epi8(s, zero)));
+        const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo));
+        const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi));
+        return _mm_add_epi8(s, _mm_packus_epi16(lo, hi));
+    } else {
+        return s;
+    }
+}
+
+}  // namespace four
+#endif
+
+// A quad ready for filling: texture coordinates as linear functions of the pixel centre,
+// and for each row, where the row enters and leaves it.
+struct Prepared {
+    // u = ux * x + uy * y + u0, 0..1 across the picture; v likewise, down it.
+    double ux, uy, u0, vx, vy, v0;
+    int top, bottom;  // rows covered, [top, bottom)
+    double area;      // pixels covered
+    Colour colour;
+    // Where its modulated copy of the picture starts in the job's copies (-1: none, the
+    // picture is modulated pixel by pixel), and whether it can change any pixel at all.
+    ptrdiff_t copy = -1;
+    bool leavesAMark = true;
+};
+
+// Narrows [lo, hi) to the x where 0 <= k * x + c < 1.
+inline void keepInside(double k, double c, double& lo, double& hi) {
+    if (std::abs(k) < 1e-12) {
+        if (!(c >= 0 && c < 1)) hi = lo;
+        return;
+    }
+    double a = -c / k, b = (1 - c) / k;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a), hi = std::min(hi, b);
+}
+
+struct Job {
+    PixelTarget target;
+    const Texels* picture;
+    QuadBlend blend;
+    const Prepared* quads;
+    size_t count;
+    uint32_t* copies;
+    std::atomic<size_t> nextQuad{0};
+    std::atomic<int> nextSlice{0};
+};
+
+std::vector<Prepared>& preparedQuads() {
+    static std::vector<Prepared> shared;
+    return shared;
+}
+
+// The modulated copies of one job, one after the other; only ever grows.
+std::vector<uint32_t>& copiedTexels() {
+    static std::vector<uint32_t> shared;
+    return shared;
+}
+
+// Fills one row's run of pixels, `Table` from the modulated copy, else modulating each texel.
+// `Level`: the row's v is the same all along (a quad that is not turned).
+template <QuadBlend B, bool Table, bool Level>
+void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv, int64_t dv,
+             const uint32_t* texels, int width, int height, const Colour& colour) {
+    const int64_t lastU = width - 1, lastV = height - 1;
+    const uint32_t* line = texels;
+    if constexpr (Level) line = texels + std::clamp<int64_t>(fv >> 16, 0, lastV) * width;
+    auto next = [&]() {
+        const int64_t iu = std::clamp<int64_t>(fu >> 16, 0, lastU);
+        fu += du;
+        if constexpr (Level) {
+            return line[iu];
+        } else {
+            const int64_t iv = std::clamp<int64_t>(fv >> 16, 0, lastV);
+            fv += dv;
+            return texels[iv * width + iu];
+        }
+    };
+    int x = from;
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        const __m128i lanes = four::lanesOf(colour);
+        for (; x + 4 <= to; x += 4) {
+            const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
+            __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),
+                                       static_cast<int>(t2), static_cast<int>(t3));
+            if constexpr (!Table) t = four::modulated<B>(t, lanes);
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+        }
+    }
+#endif
+    for (; x < to; ++x) {
+        const uint32_t t = next();
+        if constexpr (Table)
+            put<B>(row[x], t);
+        else
+            put<B>(row[x], modulated<B>(t, colour));
+    }
+}
+
+// The picture modulated by a colour, into `out`; whether any texel leaves a mark.
+template <QuadBlend B>
+bool modulateAll(const uint32_t* texels, size_t count, const Colour& colour, uint32_t* out) {
+    size_t i = 0;
+    uint32_t any = 0;
+#if defined(__SSE2__)
+    const __m128i lanes = four::lanesOf(colour);
+    __m128i anyFour = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i m = four::modulated<B>(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), lanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), m);
+        anyFour = _mm_or_si128(anyFour, m);
+    }
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(anyFour, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; i < count; ++i) any |= out[i] = modulated<B>(texels[i], colour);
+    return any != 0;
+}
+
+// Fills the rows [top, bottom) of the quad.
+template <QuadBlend B>
+void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
+    top = std::max(top, q.top), bottom = std::min(bottom, q.bottom);
+    if (top >= bottom || !q.leavesAMark) return;
+    const Texels& picture = *job.picture;
+    const int w = picture.width, h = picture.height;
+    const double texelsU = w * kSubTexel, texelsV = h * kSubTexel;
+    const bool table = q.copy >= 0;
+    const uint32_t* source = table ? job.copies + q.copy : picture.argb.data();
+    const bool level = std::abs(q.vx) < 1e-12;
+    for (int y = top; y < bottom; ++y) {
+        const double py = y + 0.5;
+        const double cu = q.uy * py + q.u0, cv = q.vy * py + q.v0;
+        double lo = 0, hi = job.target.width;
+        keepInside(q.ux, cu, lo, hi);
+        keepInside(q.vx, cv, lo, hi);
+        if (!(lo < hi)) continue;
+        const int from = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+        const int to = std::min(job.target.width, static_cast<int>(std::ceil(hi - 0.5)));
+        if (from >= to) continue;
+        const double px = from + 0.5;
+        const auto fu = static_cast<int64_t>(std::floor((q.ux * px + cu) * texelsU));
+        const auto fv = static_cast<int64_t>(std::floor((q.vx * px + cv) * texelsV));
+        const int64_t du = std::llround(q.ux * texelsU), dv = std::llround(q.vx * texelsV);
+        auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
+                                                static_cast<ptrdiff_t>(y) * job.target.pitch);
+        if (table) {
+            if (level)
+                fillRun<B, true, true>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+            else
+                fillRun<B, true, false>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+        } else if (level) {
+            fillRun<B, false, true>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+        } else {
+            fillRun<B, false, false>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+        }
+    }
+}
+
+// Takes quads, a few at a time, until none is left, making the modulated copies they need.
+template <QuadBlend B>
+void copyPicturesAs(Job& job) {
+    constexpr size_t kQuadsAtATime = 16;
+    const size_t texels = job.picture->argb.size();
+    for (size_t first; (first = job.nextQuad.fetch_add(kQuadsAtATime)) < job.count;) {
+        for (size_t i = first; i < std::min(job.count, first + kQuadsAtATime); ++i) {
+            auto& q = const_cast<Prepared&>(job.quads[i]);
+            if (q.copy < 0) continue;
+            const bool any =
+                modulateAll<B>(job.picture->argb.data(), texels, q.colour, job.copies + q.copy);
+            // Nothing to add or to blend in: the quad leaves the target as it is.
+            q.leavesAMark = any || (B != QuadBlend::add && B != QuadBlend::blend);
+        }
+    }
+}
+
+// Takes slices until none is left, filling every quad's share of each in order.
+template <QuadBlend B>
+void fillSlicesAs(Job& job) {
+    const int slices = (job.target.height + kSliceRows - 1) / kSliceRows;
+    for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < slices;) {
+        const int top = slice * kSliceRows, bottom = top + kSliceRows;
+        for (size_t i = 0; i < job.count; ++i) fillQuadRows<B>(job, job.quads[i], top, bottom);
+    }
+}
+
+// The two steps, for every mode: all copies are made before any quad is filled.
+template <template <QuadBlend> class Step>
+void forMode(void* context, int /*band*/, int /*bands*/) {
+    Job& job = *static_cast<Job*>(context);
+    switch (job.blend) {
+        case QuadBlend::copy:
+            return Step<QuadBlend::copy>::run(job);
+        case QuadBlend::blend:
+            return Step<QuadBlend::blend>::run(job);
+        case QuadBlend::add:
+            return Step<QuadBlend::add>::run(job);
+        case QuadBlend::modulate:
+            return Step<QuadBlend::modulate>::run(job);
+        case QuadBlend::multiply:
+            return Step<QuadBlend::multiply>::run(job);
+    }
+}
+template <QuadBlend B>
+struct CopyPictures {
+    static void run(Job& job) { copyPicturesAs<B>(job); }
+};
+template <QuadBlend B>
+struct FillSlices {
+    static void run(Job& job) { fillSlicesAs<B>(job); }
+};
+
+// Whether a quad of this colour can change anything under the mode.
+bool leavesAMark(QuadBlend blend, const TexturedQuad& q) {
+    if (blend == QuadBlend::blend) return q.a > 0;
+    if (blend == QuadBlend::add) return q.a > 0 && (q.r | q.g | q.b) > 0;
+    return true;
+}
+
+}  // namespace
+
+void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
+               const TexturedQuad* quads, size_t count) {
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || picture.width <= 0 ||
+        picture.height <= 0 ||
+        picture.argb.size() != static_cast<size_t>(picture.width) * picture.height)
+        return;
+    std::vector<Prepared>& prepared = preparedQuads();
+    prepared.clear();
+    double pixels = 0;
+    const size_t texels = picture.argb.size();
+    size_t copied = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TexturedQuad& q = quads[i];
+        if (!leavesAMark(blend, q)) continue;
+        const double det =
+            static_cast<double>(q.acrossX) * q.downY - static_cast<double>(q.acrossY) * q.downX;
+        if (!std::isfinite(det) || std::abs(det) < 1e-9) continue;
+        // (u, v) = inverse([across down]) * (p - origin)
+        Prepared p;
+        p.ux = q.downY / det, p.uy = -q.downX / det;
+        p.vx = -q.acrossY / det, p.vy = q.acrossX / det;
+        p.u0 = -(p.ux * q.originX + p.uy * q.originY);
+        p.v0 = -(p.vx * q.originX + p.vy * q.originY);
+        const double ys[] = {q.originY, q.originY + q.acrossY, q.originY + q.downY,
+                             q.originY + q.acrossY + q.downY};
+        const double top = *std::min_element(std::begin(ys), std::end(ys));
+        const double bottom = *std::max_element(std::begin(ys), std::end(ys));
+        if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
+            !std::isfinite(bottom))
+            continue;
+        p.top = static_cast<int>(std::clamp(std::ceil(top - 0.5), 0.0, double(target.height)));
+        p.bottom =
+            static_cast<int>(std::clamp(std::ceil(bottom - 0.5), 0.0, double(target.height)));
+        if (p.top >= p.bottom) continue;
+        p.area = std::abs(det);
+        p.colour = {q.r, q.g, q.b, q.a};
+        // A modulated copy pays when the quad covers more pixels than the picture has texels.
+        if (static_cast<double>(texels) * 2 < p.area && copied + texels <= kMostCopiedTexels) {
+            p.copy = static_cast<ptrdiff_t>(copied);
+            copied += texels;
+        }
+        pixels += p.area;
+        prepared.push_back(p);
+    }
+    if (prepared.empty()) return;
+    std::vector<uint32_t>& copies = copiedTexels();
+    if (copies.size() < copied) copies.resize(copied);
+    Job job{target, &picture, blend, prepared.data(), prepared.size(), copies.data()};
+    if (pixels < kPixelsWorthSplitting) {
+        if (copied) forMode<CopyPictures>(&job, 0, 1);
+        forMode<FillSlices>(&job, 0, 1);
+        return;
+    }
+    BandWorkers& workers = BandWorkers::instance();
+    if (copied) workers.run(forMode<CopyPictures>, &job);
+    workers.run(forMode<FillSlices>, &job);
+}
+
+}  // namespace engine

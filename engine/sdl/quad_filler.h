@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/sdl/texels.h"
+
+namespace engine {
+
+// Pixels of a 32-bit target whose words read 0xAARRGGBB (or 0xXXRRGGBB), such as a software
+// renderer's frame.
+struct PixelTarget {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;  // bytes from one row to the next
+    int width = 0, height = 0;
+};
+
+// A picture drawn as a parallelogram: texel (0, 0)'s outer corner lands at `origin`; `across`
+// and `down` are where the picture's top and left edges run, in target pixels.
+struct TexturedQuad {
+    float originX, originY;
+    float acrossX, acrossY;
+    float downX, downY;
+    uint8_t r, g, b, a;  // colour and alpha the picture is modulated by
+};
+
+// The blend modes of SDL's software renderer, with its arithmetic: colour and alpha modulate
+// the texel, which then replaces (`copy`), alpha-blends over, adds to, modulates or
+// multiplies what is there.
+enum class QuadBlend : uint8_t { copy, blend, add, modulate, multiply };
+
+// Fills the quads in order with plain (nearest) sampling. A pixel belongs to a quad when its
+// centre lies inside it, on the near edges included. The work is split into bands of rows
+// over the drawing threads when it is large enough to pay for them; no heap work once the
+// scratch buffers have grown to the largest job.
+void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
+               const TexturedQuad* quads, size_t count);
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+#include "engine/sdl/quad_filler.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/band_workers.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr int kSide = 256;
+
+// A 16 x 16 picture of four quadrants (red, green, blue, white top left to bottom right, so
+// that a turned or mirrored copy shows), each with its own alpha.
+Texels quadrants() {
+    Texels t;
+    t.width = t.height = 16;
+    const uint32_t colours[] = {0xFFFF0000u, 0xC000FF00u, 0x800000FFu, 0x40FFFFFFu};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) t.argb.push_back(colours[(y / 8) * 2 + x / 8]);
+    return t;
+}
+
+// A frame with a gradient in every channel, alpha included.
+SDL_Surface* gradientFrame() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < kSide; ++x)
+            row[x] = (uint32_t(255 - y / 2) << 24) | (uint32_t(x) << 16) | (uint32_t(y) << 8) |
+                     uint32_t((x + y) / 2);
+    }
+    return s;
+}
+
+PixelTarget targetOf(SDL_Surface* s) {
+    return {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h};
+}
+
+uint32_t pixelOf(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                             y * s->pitch)[x];
+}
+
+// A square of `side` pixels centred at (cx, cy), turned by `degrees`, its picture mirrored
+// top to bottom when `mirrored`, as the particle drawing lays its squares out.
+TexturedQuad square(float cx, float cy, float side, float degrees, bool mirrored, SDL_Color c) {
+    const float rad = degrees * 3.14159265f / 180, half = side / 2;
+    const float cs = std::cos(rad) * half, sn = std::sin(rad) * half, flip = mirrored ? -1 : 1;
+    auto corner = [&](float dx, float dy) {
+        return SDL_FPoint{cx + dx * cs + dy * sn, cy + flip * (-dx * sn + dy * cs)};
+    };
+    const SDL_FPoint topLeft = corner(-1, 1), topRight = corner(1, 1), bottomLeft = corner(-1, -1);
+    return {topLeft.x,
+            topLeft.y,
+            topRight.x - topLeft.x,
+            topRight.y - topLeft.y,
+            bottomLeft.x - topLeft.x,
+            bottomLeft.y - topLeft.y,
+            c.r,
+            c.g,
+            c.b,
+            c.a};
+}
+
+// The same quad through SDL's software renderer.
+void drawWithSdl(SDL_Surface* frame, const Texels& picture, SDL_BlendMode mode,
+                 const TexturedQuad& q) {
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(frame);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(picture.argb.data()), picture.width, picture.height, 32,
+        picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(r, pixels);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const SDL_Color c{q.r, q.g, q.b, q.a};
+    auto at = [&](float u, float v) {
+        return SDL_FPoint{q.originX + u * q.acrossX + v * q.downX,
+                          q.originY + u * q.acrossY + v * q.downY};
+    };
+    const SDL_Vertex v[] = {
+        {at(0, 0), c, {0, 0}}, {at(1, 0), c, {1, 0}}, {at(0, 1), c, {0, 1}}, {at(1, 1), c, {1, 1}}};
+    const int indices[] = {0, 1, 2, 2, 1, 3};
+    SDL_RenderGeometry(r, texture, v, 4, indices, 6);
+    SDL_RenderFlush(r);
+    SDL_DestroyTexture(texture);
+    SDL_FreeSurface(pixels);
+    SDL_DestroyRenderer(r);
+}
+
+int largestChannelDifference(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+    return most;
+}
+
+struct Mode {
+    const char* name;
+    QuadBlend fill;
+    SDL_BlendMode sdl;
+};
+constexpr Mode kModes[] = {
+    {"copy", QuadBlend::copy, SDL_BLENDMODE_NONE},
+    {"blend", QuadBlend::blend, SDL_BLENDMODE_BLEND},
+    {"add", QuadBlend::add, SDL_BLENDMODE_ADD},
+    {"modulate", QuadBlend::modulate, SDL_BLENDMODE_MOD},
+    {"multiply", QuadBlend::multiply, SDL_BLENDMODE_MUL},
+};
+
+// Every mode on a level square: the filler's picture is SDL's but for pixels on the square's
+// outline and on the quadrants' borders, where the two may sample a neighbouring texel.
+TEST(QuadFiller, DrawsLevelQuadsAsSdlsSoftwareRendererDoesInEveryMode) {
+    const Texels picture = quadrants();
+    const SDL_Color colour{200, 150, 100, 180};
+    SDL_Surface* before = gradientFrame();
+    for (const Mode& mode : kModes) {
+        {
+            SCOPED_TRACE(mode.name);
+            const TexturedQuad q = square(128.3f, 121.7f, 150, 0, false, colour);
+            SDL_Surface* theirs = gradientFrame();
+            SDL_Surface* ours = gradientFrame();
+            drawWithSdl(theirs, picture, mode.sdl, q);
+            fillQuads(targetOf(ours), picture, mode.fill, &q, 1);
+            int changed = 0, differ = 0;
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    const uint32_t a = pixelOf(theirs, x, y), b = pixelOf(ours, x, y);
+                    changed += pixelOf(before, x, y) != a;
+                    differ += largestChannelDifference(a, b) > 1;
+                }
+            }
+            EXPECT_GT(changed, 15000);
+            EXPECT_LT(differ, 150 * 6) << differ << " of " << changed << " differ";
+            SDL_FreeSurface(theirs);
+            SDL_FreeSurface(ours);
+        }
+    }
+    SDL_FreeSurface(before);
+}
+
+// Turned and mirrored squares: each quadrant of the picture covers a quarter of the square,
+// centred where the turn puts it. (SDL's own triangles put the quadrants several pixels off
+// here, so the places are worked out, not compared.)
+TEST(QuadFiller, TurnedQuadsPutEachQuadrantWhereTheTurnTakesIt) {
+    const Texels picture = quadrants();
+    struct Shape {
+        float degrees;
+        bool mirrored;
+    };
+    const Shape shapes[] = {{0, false},   {0, true},   {33, false},
+                            {-120, true}, {90, false}, {200, true}};
+    constexpr float kCentreX = 128.3f, kCentreY = 121.7f, kSquare = 150;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.degrees) + (shape.mirrored ? " mirrored" : ""));
+        SDL_Surface* frame =
+            SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+        const TexturedQuad q = square(kCentreX, kCentreY, kSquare, shape.degrees, shape.mirrored,
+                                      {255, 255, 255, 255});
+        fillQuads(targetOf(frame), picture, QuadBlend::copy, &q, 1);
+        const uint32_t colours[] = {0xFFFF0000u, 0xC000FF00u, 0x800000FFu, 0x40FFFFFFu};
+        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+            double sumX = 0, sumY = 0;
+            int count = 0;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    if (pixelOf(frame, x, y) == colours[quadrant])
+                        sumX += x + 0.5, sumY += y + 0.5, ++count;
+            // The quadrant's middle, a quarter of the square along each edge from the corner.
+            const float u = quadrant % 2 ? 0.75f : 0.25f, v = quadrant / 2 ? 0.75f : 0.25f;
+            const float wantX = q.originX + u * q.acrossX + v * q.downX;
+            const float wantY = q.originY + u * q.acrossY + v * q.downY;
+            EXPECT_NEAR(count, kSquare * kSquare / 4, kSquare * 2) << "quadrant " << quadrant;
+            ASSERT_GT(count, 0);
+            EXPECT_NEAR(sumX / count, wantX, 0.5) << "quadrant " << quadrant;
+            EXPECT_NEAR(sumY / count, wantY, 0.5) << "quadrant " << quadrant;
+        }
+        SDL_FreeSurface(frame);
+    }
+}
+
+// The work split over threads, and four pixels at a time where the processor allows, changes
+// nothing: one colour over one colour is one result everywhere, and the frame is the same
+// byte for byte with one band or eight.
+TEST(QuadFiller, BandsAndFourPixelStepsGiveTheSamePixels) {
+    Texels plain;
+    plain.width = plain.height = 4;
+    plain.argb.assign(16, 0x9F40C080u);
+    const TexturedQuad big = square(128, 128, 230, 17, false, {230, 120, 250, 200});
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        SDL_Surface* frame =
+            SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(frame, nullptr, 0xC0336699u);
+        fillQuads(targetOf(frame), plain, mode.fill, &big, 1);
+        const uint32_t middle = pixelOf(frame, 128, 128);
+        int changed = 0, odd = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const uint32_t p = pixelOf(frame, x, y);
+                if (p == 0xC0336699u) continue;
+                ++changed;
+                odd += p != middle;
+            }
+        EXPECT_GT(changed, 30000);
+        EXPECT_EQ(odd, 0);
+        SDL_FreeSurface(frame);
+    }
+
+    const Texels picture = quadrants();
+    std::vector<TexturedQuad> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.push_back(
+            square(20.0f + i * 5.3f, 30.0f + i * 4.1f, 60.0f + i, i * 23.0f, i % 3 == 0,
+                   {255, static_cast<Uint8>(100 + i), 80, static_cast<Uint8>(90 + i * 4)}));
+    BandWorkers& workers = BandWorkers::instance();
+    const int machine = workers.bands();
+    std::vector<uint32_t> frames[2];
+    for (int run = 0; run < 2; ++run) {
+        workers.setBands(run == 0 ? 1 : 8);
+        for (const Mode& mode : kModes) {
+            SDL_Surface* frame = gradientFrame();
+            fillQuads(targetOf(frame), picture, mode.fill, crowd.data(), crowd.size());
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) frames[run].push_back(pixelOf(frame, x, y));
+            SDL_FreeSurface(frame);
+        }
+    }
+    workers.setBands(machine);
+    EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+}  // namespace
+}  // namespace engine::testing
