@@ -101,10 +101,15 @@ void BM_ParticleSampleFrame(benchmark::State& state) {
     system->setPosition(kWidth / 2.0f, kHeight / 2.0f);
     root->addChild(system);
 
+    // One cycle unmeasured first: it loads the picture and grows the drawing's buffers to
+    // what the cycle needs, as a game's first frames of an effect do.
     warmUp(system, sample.warmUp);
-    drawTree(root.get(), target);  // loads the picture
+    for (int i = 0; i < kMeasuredFrames; ++i) {
+        system->update(kFrame);
+        drawTree(root.get(), target);
+    }
     long particles = 0;
-    int measured = 0;
+    int measured = kMeasuredFrames;
     uint64_t allocations = 0;
     for (auto _ : state) {
         if (measured == kMeasuredFrames) {

@@ -401,8 +401,12 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
                              q.originY + q.acrossY + q.downY};
         const double top = *std::min_element(std::begin(ys), std::end(ys));
         const double bottom = *std::max_element(std::begin(ys), std::end(ys));
+        // A sliver so thin that one pixel crosses more than 10^10 texels shows nothing, and
+        // its texture steps would not fit the fixed-point coordinates.
+        const double steepest =
+            std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
         if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
-            !std::isfinite(bottom))
+            !std::isfinite(bottom) || !(steepest < 1e15))
             continue;
         p.top = static_cast<int>(std::clamp(std::ceil(top - 0.5), 0.0, double(target.height)));
         p.bottom =
