@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -25,8 +28,10 @@ struct BandWorkers::Shared {
     std::vector<std::thread> threads;
 };
 
+// Never destroyed: workers still asleep when the process exits are simply ended with it,
+// and a draw during exit still finds its pool.
 BandWorkers& BandWorkers::instance() {
-    static BandWorkers workers;
+    static auto& workers = *new BandWorkers;
     return workers;
 }
 
@@ -56,25 +61,32 @@ void BandWorkers::startThreads() {
     // New workers wait for the next job, not the last one.
     const unsigned current = s.generation;
     for (int band = 1; band < bands_; ++band) {
-        s.threads.emplace_back([&s, band, current] {
-            unsigned seen = current;
-            for (;;) {
-                Job job;
-                void* context;
-                int bands;
-                {
-                    std::unique_lock lock(s.mutex);
-                    s.wake.wait(lock, [&] { return s.stopping || s.generation != seen; });
-                    if (s.stopping) return;
-                    seen = s.generation;
-                    job = s.job, context = s.context, bands = s.bands;
+        try {
+            s.threads.emplace_back([&s, band, current] {
+                unsigned seen = current;
+                for (;;) {
+                    Job job;
+                    void* context;
+                    int bands;
+                    {
+                        std::unique_lock lock(s.mutex);
+                        s.wake.wait(lock, [&] { return s.stopping || s.generation != seen; });
+                        if (s.stopping) return;
+                        seen = s.generation;
+                        job = s.job, context = s.context, bands = s.bands;
+                    }
+                    job(context, band, bands);
+                    std::lock_guard lock(s.mutex);
+                    if (--s.pending == 0) s.done.notify_one();
                 }
-                job(context, band, bands);
-                std::lock_guard lock(s.mutex);
-                if (--s.pending == 0) s.done.notify_one();
-            }
-        });
+            });
+        } catch (const std::exception& e) {
+            // Draw with the threads there are (the caller's counts as one).
+            log("drawing: %d of %d drawing threads running (%s)", band, bands_, e.what());
+            break;
+        }
     }
+    bands_ = s.bands = static_cast<int>(s.threads.size()) + 1;
 }
 
 void BandWorkers::stopThreads() {

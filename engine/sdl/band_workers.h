@@ -2,10 +2,11 @@
 
 namespace engine {
 
-// A few threads kept for splitting one drawing job into horizontal bands of the target: the
-// caller's thread takes band 0, the workers the others, and `run` returns when all are done.
-// Bands never share a pixel, so the picture is the same for any number of bands. Only the
-// drawing thread calls `run`, and never from inside a job.
+// A few threads kept for sharing one drawing job out: `run` calls the job on the caller's
+// thread (band 0) and on each worker (bands 1 and up) at once, and returns when all are done.
+// The job decides how its work is divided (the quad filler's threads take slices of rows
+// from a counter), and must give the same picture for any number of bands. Only the drawing
+// thread calls `run`, and never from inside a job.
 class BandWorkers {
   public:
     using Job = void (*)(void* context, int band, int bands);
@@ -15,7 +16,8 @@ class BandWorkers {
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
 
-    // Bands a job is split into: the machine's threads, at most 8 (1 runs everything inline).
+    // Threads a job runs on: the machine's, at most 8 (1 runs everything inline); fewer when
+    // the system would not start them all.
     int bands() const { return bands_; }
     // For benchmarks and tests: how many bands from now on (at least 1, at most 8).
     void setBands(int bands);

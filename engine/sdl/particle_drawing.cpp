@@ -233,7 +233,8 @@ ParticlePicture particlePicture(const ParticleSystem* system, const ParticleConf
 }
 
 // The filler's twin of a built-in mode (false for a composed one, which only the renderer
-// draws).
+// draws). Multiplying is not among the modes particle files map to today; it is kept so that
+// every built-in mode has its twin.
 bool fillerBlend(SDL_BlendMode mode, QuadBlend& out) {
     switch (mode) {
         case SDL_BLENDMODE_NONE:

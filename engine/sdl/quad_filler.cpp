@@ -17,7 +17,6 @@ namespace {
 // next: a crowd of particles in one part of the frame, or a thread the system runs slowly,
 // still shares out evenly.
 constexpr int kSliceRows = 16;
-constexpr int kMostBands = 8;
 // Below this many pixels a job is not worth waking the other threads for.
 constexpr double kPixelsWorthSplitting = 65536;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
@@ -177,15 +176,23 @@ struct Prepared {
     bool leavesAMark = true;
 };
 
-// Narrows [lo, hi) to the x where 0 <= k * x + c < 1.
+// Edges are placed on a grid of 1/4096 pixel, so that an edge meant to run through pixel
+// centres does (rounding would otherwise move it by a hair either way).
+inline double onGrid(double x) {
+    return std::nearbyint(x * 4096) / 4096;
+}
+
+// Narrows [lo, hi] to the x where 0 <= k * x + c <= 1. Which of a row's end pixels belong is
+// decided afterwards, in screen space, the same way whichever way the picture runs.
 inline void keepInside(double k, double c, double& lo, double& hi) {
     if (std::abs(k) < 1e-12) {
-        if (!(c >= 0 && c < 1)) hi = lo;
+        constexpr double kSlack = 1e-9;  // the row runs along an edge
+        if (!(c >= -kSlack && c <= 1 + kSlack)) hi = lo;
         return;
     }
     double a = -c / k, b = (1 - c) / k;
     if (a > b) std::swap(a, b);
-    lo = std::max(lo, a), hi = std::min(hi, b);
+    lo = std::max(lo, onGrid(a)), hi = std::min(hi, onGrid(b));
 }
 
 struct Job {
@@ -199,14 +206,15 @@ struct Job {
     std::atomic<int> nextSlice{0};
 };
 
+// Scratch kept for the process's whole life (never destroyed, so a draw during exit is safe).
 std::vector<Prepared>& preparedQuads() {
-    static std::vector<Prepared> shared;
+    static auto& shared = *new std::vector<Prepared>;
     return shared;
 }
 
 // The modulated copies of one job, one after the other; only ever grows.
 std::vector<uint32_t>& copiedTexels() {
-    static std::vector<uint32_t> shared;
+    static auto& shared = *new std::vector<uint32_t>;
     return shared;
 }
 
@@ -408,13 +416,17 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
         if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
             !std::isfinite(bottom) || !(steepest < 1e15))
             continue;
-        p.top = static_cast<int>(std::clamp(std::ceil(top - 0.5), 0.0, double(target.height)));
-        p.bottom =
-            static_cast<int>(std::clamp(std::ceil(bottom - 0.5), 0.0, double(target.height)));
+        // Rows whose centre lies in [top, bottom).
+        const double firstRow = std::ceil(onGrid(top) - 0.5);
+        const double endRow = std::ceil(onGrid(bottom) - 0.5);
+        p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
+        p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
         if (p.top >= p.bottom) continue;
-        p.area = std::abs(det);
+        // The pixels it covers in the frame (its rows cut to the frame, roughly).
+        p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
         p.colour = {q.r, q.g, q.b, q.a};
-        // A modulated copy pays when the quad covers more pixels than the picture has texels.
+        // A modulated copy pays when the quad covers more than twice as many pixels as the
+        // picture has texels.
         if (static_cast<double>(texels) * 2 < p.area && copied + texels <= kMostCopiedTexels) {
             p.copy = static_cast<ptrdiff_t>(copied);
             copied += texels;

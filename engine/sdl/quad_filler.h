@@ -30,9 +30,10 @@ struct TexturedQuad {
 enum class QuadBlend : uint8_t { copy, blend, add, modulate, multiply };
 
 // Fills the quads in order with plain (nearest) sampling. A pixel belongs to a quad when its
-// centre lies inside it, on the near edges included. The work is split into bands of rows
-// over the drawing threads when it is large enough to pay for them; no heap work once the
-// scratch buffers have grown to the largest job.
+// centre lies inside it or on its left or top edge as the frame shows it, whichever way the
+// picture is turned or mirrored. Large jobs are shared out over the drawing threads in
+// slices of rows; no heap work once the scratch buffers have grown to the largest job. Only
+// the drawing thread calls it, never after `main` has returned.
 void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
                const TexturedQuad* quads, size_t count);
 

@@ -78,7 +78,10 @@ void SdlRenderer::outputSize(int& width, int& height) const {
 
 SDL_Surface* SdlRenderer::ownFrame() const {
     if (surface_) return surface_;
-    if (!software_) return nullptr;
+    // Only a renderer SDL names as its software one draws into the window's surface.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return nullptr;
     // SDL's software renderer draws into the window's surface; the clear before this has
     // brought it up to date with the window's size.
     SDL_Window* window = SDL_RenderGetWindow(renderer_);

@@ -184,6 +184,40 @@ TEST(QuadFiller, TurnedQuadsPutEachQuadrantWhereTheTurnTakesIt) {
     }
 }
 
+// A square whose edges run through pixel centres covers the same pixels however it is turned
+// or mirrored: those whose centre is inside or on its left or top edge.
+TEST(QuadFiller, EdgesThroughPixelCentresCoverTheSamePixelsWhicheverWayTheSquareIsTurned) {
+    Texels white;
+    white.width = white.height = 2;
+    white.argb.assign(4, 0xFFFFFFFFu);
+    struct Shape {
+        float degrees;
+        bool mirrored;
+    };
+    const Shape shapes[] = {{0, false},  {0, true},    {90, false}, {180, false},
+                            {180, true}, {270, false}, {-90, true}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.degrees) + (shape.mirrored ? " mirrored" : ""));
+        SDL_Surface* frame =
+            SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(frame, nullptr, 0);
+        const TexturedQuad q =
+            square(15.5f, 15.5f, 10, shape.degrees, shape.mirrored, {255, 255, 255, 255});
+        fillQuads(targetOf(frame), white, QuadBlend::copy, &q, 1);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const bool lit = pixelOf(frame, x, y) != 0;
+                const bool wanted = x >= 10 && x < 20 && y >= 10 && y < 20;
+                inside += lit && wanted;
+                outside += lit && !wanted;
+            }
+        EXPECT_EQ(inside, 100);
+        EXPECT_EQ(outside, 0);
+        SDL_FreeSurface(frame);
+    }
+}
+
 // The work split over threads, and four pixels at a time where the processor allows, changes
 // nothing: one colour over one colour is one result everywhere, and the frame is the same
 // byte for byte with one band or eight.
