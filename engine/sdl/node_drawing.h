@@ -22,6 +22,10 @@ struct DrawTarget {
     // The software renderer's own frame, when it is what is drawn on: particles are filled
     // straight into its pixels (null: everything goes through the renderer).
     SDL_Surface* surface = nullptr;
+    // Drawing into an off-screen texture of SDL's software renderer (pictures taken off screen):
+    // particles are filled into a copy read back from it, which is then copied back, so such a
+    // picture shows them exactly as the frame does. Slow; never used for frames.
+    bool readBack = false;
 };
 
 // The mapping that stretches a design area exactly over a target of the given pixel size.

@@ -262,6 +262,35 @@ bool fillerTarget(SDL_Surface* surface, PixelTarget& out) {
     return true;
 }
 
+// Fills quads into the renderer's current (off-screen) target through a copy read back from
+// it: exactly what filling the frame straight would give. Only pictures taken off screen come
+// here, so the copy's buffer and texture are made per call.
+void fillThroughCopy(const DrawTarget& t, const Texels& picture, QuadBlend blend,
+                     const std::vector<TexturedQuad>& quads) {
+    SDL_Surface* copy =
+        SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* back = SDL_CreateTexture(t.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, t.width, t.height);
+    if (copy && back &&
+        SDL_RenderReadPixels(t.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, copy->pixels,
+                             copy->pitch) == 0) {
+        PixelTarget pixels;
+        if (fillerTarget(copy, pixels))
+            fillQuads(pixels, picture, blend, quads.data(), quads.size());
+        SDL_UpdateTexture(back, nullptr, copy->pixels, copy->pitch);
+        SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(t.renderer, back, nullptr, nullptr);
+        SDL_RenderFlush(t.renderer);  // before the texture goes
+    } else {
+        static bool logged = false;
+        if (!logged)
+            log("particles: an off-screen picture could not be read back (%s)", SDL_GetError());
+        logged = true;
+    }
+    if (back) SDL_DestroyTexture(back);
+    if (copy) SDL_FreeSurface(copy);
+}
+
 // --- geometry -------------------------------------------------------------------------------
 
 // Vertex and index buffers kept between frames, so that a steady frame allocates nothing.
@@ -294,7 +323,8 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
     // Straight into a software target's pixels where that is possible: SDL's own triangle
     // filler works out every pixel's texel by division, ten times the cost.
     PixelTarget pixels;
-    const bool direct = fillerTarget(t.surface, pixels) && !SDL_MUSTLOCK(t.surface);
+    const bool straight = fillerTarget(t.surface, pixels) && !SDL_MUSTLOCK(t.surface);
+    const bool direct = straight || (t.readBack && t.width > 0 && t.height > 0);
     const ParticlePicture picture = particlePicture(system, *config, t, direct);
     SDL_Texture* texture = picture.texture;
     if (!texture) return;
@@ -374,6 +404,7 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
     }
     if (filled) {
         if (b.quads.empty()) return;
+        if (!straight) return fillThroughCopy(t, *picture.texels, fill, b.quads);
         SDL_RenderFlush(t.renderer);  // what the renderer still owes lies under the particles
         fillQuads(pixels, *picture.texels, fill, b.quads.data(), b.quads.size());
         return;

@@ -76,12 +76,15 @@ void SdlRenderer::outputSize(int& width, int& height) const {
     }
 }
 
+bool SdlRenderer::isSdlSoftware() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 SDL_Surface* SdlRenderer::ownFrame() const {
     if (surface_) return surface_;
     // Only a renderer SDL names as its software one draws into the window's surface.
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
-        return nullptr;
+    if (!isSdlSoftware()) return nullptr;
     // SDL's software renderer draws into the window's surface; the clear before this has
     // brought it up to date with the window's size.
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
@@ -105,6 +108,8 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
         // Drawn straight into only when it is what the renderer draws on, at the same size.
         if (target.surface && (target.surface->w != width || target.surface->h != height))
             target.surface = nullptr;
+    } else {
+        target.readBack = isSdlSoftware();
     }
     for (const auto& part : frame.parts) {
         target.opacity = part.opacity;
@@ -197,6 +202,7 @@ bool SdlRenderer::drawInto(Node* root, Image& out) {
                         width,
                         height,
                         software_};
+        into.readBack = isSdlSoftware();
         drawTree(root, into);
         ok = readTarget(target, width, height, out);
     }

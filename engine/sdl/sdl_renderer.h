@@ -43,6 +43,8 @@ class SdlRenderer : public Renderer {
     void drawLayout(const FrameLayout& frame, int width, int height, bool ownTarget);
     // The software renderer's own frame in memory (null for other renderers).
     SDL_Surface* ownFrame() const;
+    // Whether SDL says the renderer is its software one.
+    bool isSdlSoftware() const;
     bool readTarget(SDL_Texture* target, int width, int height, Image& out);
 
     SDL_Renderer* renderer_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/particle.h"
+#include "engine/core/render.h"
 #include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
 
@@ -275,6 +276,38 @@ TEST_F(ParticleDrawingTest, SampleFilesDrawAroundTheirEmitterWithThePredictedLog
                                                                                  << traced;
         }
     }
+}
+
+// A picture drawn off screen (the share picture, a window's screenshot) shows turned particles
+// exactly where the frame does.
+TEST_F(ParticleDrawingTest, PicturesDrawnOffScreenShowParticlesAsTheFrameDoes) {
+    writeSplitPng(dir(), "halves.png", 16, 16, {255, 0, 0, 255}, {0, 255, 0, 160});
+    writeText(dir() + "/turned.plist",
+              stillEmitter("<key>textureFileName</key><string>halves.png</string>"
+                           "<key>rotationStart</key><real>33</real>"
+                           "<key>rotationEnd</key><real>33</real>"
+                           "<key>emissionRate</key><real>1000</real>",
+                           771, 770, {1, 1, 1, 0.8}, 1));
+    showSystem("turned.plist");
+    const Picture frame = screenshot();
+    RenderTexture* offScreen = RenderTexture::create(1024, 768);
+    offScreen->begin();
+    offScreen->visit(Director::instance().getRunningScene());
+    offScreen->end();
+    ASSERT_TRUE(offScreen->saveToFile("off-screen.png"));
+    const Picture picture = Picture::load(dir() + "/off-screen.png");
+    ASSERT_TRUE(picture.loaded());
+    int particle = 0, differ = 0;
+    for (int y = 250; y < 350; ++y) {
+        for (int x = 250; x < 350; ++x) {
+            const auto px = static_cast<float>(x), py = static_cast<float>(y);
+            const Rgba a = frame.at(px, py), b = picture.at(px, py);
+            particle += a.b != 100;
+            differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0;
+        }
+    }
+    EXPECT_GT(particle, 2000);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(ParticleDrawingTest, EmptyOrBrokenSystemsDrawNothingAndDoNotStopTheFrame) {
