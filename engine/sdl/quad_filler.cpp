@@ -199,7 +199,7 @@ struct Job {
     PixelTarget target;
     const Texels* picture;
     QuadBlend blend;
-    const Prepared* quads;
+    Prepared* quads;  // the copy step marks the ones that leave no mark
     size_t count;
     uint32_t* copies;
     std::atomic<size_t> nextQuad{0};
@@ -327,7 +327,7 @@ void copyPicturesAs(Job& job) {
     const size_t texels = job.picture->argb.size();
     for (size_t first; (first = job.nextQuad.fetch_add(kQuadsAtATime)) < job.count;) {
         for (size_t i = first; i < std::min(job.count, first + kQuadsAtATime); ++i) {
-            auto& q = const_cast<Prepared&>(job.quads[i]);
+            Prepared& q = job.quads[i];
             if (q.copy < 0) continue;
             const bool any =
                 modulateAll<B>(job.picture->argb.data(), texels, q.colour, job.copies + q.copy);
