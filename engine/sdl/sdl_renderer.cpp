@@ -19,9 +19,11 @@ SDL_Texture* createTarget(SDL_Renderer* renderer, int width, int height) {
     return t;
 }
 
-bool isSoftware(SDL_Renderer* renderer) {
+// Whether SDL names the renderer its software one; `whenUnknown` if SDL cannot say.
+bool isSoftware(SDL_Renderer* renderer, bool whenUnknown) {
     SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return whenUnknown;
+    return info.flags & SDL_RENDERER_SOFTWARE;
 }
 
 }  // namespace
@@ -29,7 +31,8 @@ bool isSoftware(SDL_Renderer* renderer) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer),
       surface_(surface),
-      software_(surface || isSoftware(renderer)),
+      software_(surface || isSoftware(renderer, /*whenUnknown=*/true)),
+      sdlSoftware_(isSoftware(renderer, /*whenUnknown=*/false)),
       textures_(std::make_unique<TextureCache>(renderer, !software_)) {}
 
 SdlRenderer::~SdlRenderer() {
@@ -76,15 +79,10 @@ void SdlRenderer::outputSize(int& width, int& height) const {
     }
 }
 
-bool SdlRenderer::isSdlSoftware() const {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
 SDL_Surface* SdlRenderer::ownFrame() const {
     if (surface_) return surface_;
     // Only a renderer SDL names as its software one draws into the window's surface.
-    if (!isSdlSoftware()) return nullptr;
+    if (!sdlSoftware_) return nullptr;
     // SDL's software renderer draws into the window's surface; the clear before this has
     // brought it up to date with the window's size.
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
@@ -109,7 +107,7 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
         if (target.surface && (target.surface->w != width || target.surface->h != height))
             target.surface = nullptr;
     } else {
-        target.readBack = isSdlSoftware();
+        target.readBack = sdlSoftware_;
     }
     for (const auto& part : frame.parts) {
         target.opacity = part.opacity;
@@ -202,7 +200,7 @@ bool SdlRenderer::drawInto(Node* root, Image& out) {
                         width,
                         height,
                         software_};
-        into.readBack = isSdlSoftware();
+        into.readBack = sdlSoftware_;
         drawTree(root, into);
         ok = readTarget(target, width, height, out);
     }

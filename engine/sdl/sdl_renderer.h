@@ -43,13 +43,12 @@ class SdlRenderer : public Renderer {
     void drawLayout(const FrameLayout& frame, int width, int height, bool ownTarget);
     // The software renderer's own frame in memory (null for other renderers).
     SDL_Surface* ownFrame() const;
-    // Whether SDL says the renderer is its software one.
-    bool isSdlSoftware() const;
     bool readTarget(SDL_Texture* target, int width, int height, Image& out);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the software renderer's picture, owned
-    bool software_ = false;
+    bool software_ = false;           // software drawing (no smooth scaling), or unknown
+    bool sdlSoftware_ = false;        // SDL says it is its software renderer
     bool onDemand_ = false;
     bool owed_ = false;      // on demand: a frame has ended that is not drawn yet
     bool hasFrame_ = false;  // a frame has been drawn (or is owed)

@@ -116,8 +116,10 @@ SDL_Surface* TextureCache::findAndLoad(const std::string& name) {
 }
 
 void TextureCache::attachTexels(Picture& p, SDL_Surface* surface) {
-    p.texelsTried = true;
-    if (!surface) return;
+    if (!surface) {
+        p.texelsTried = true;
+        return;
+    }
     copyTexelsInto(p, surface);
     SDL_FreeSurface(surface);
 }
