@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "engine/headless/host.h"
 #include "engine/sdl/desktop_activity.h"
 #include "engine/sdl/software_video.h"

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
-#include "engine/core/action.h"
-#include "engine/core/assets.h"
-#include "engine/core/director.h"
-#include "engine/core/node.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/action.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/node.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
-#include "engine/core/assets.h"
-#include "engine/core/particle.h"
-#include "engine/core/ref.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/ref.h"
 #include "engine/sdl/band_workers.h"
 #include "engine/sdl/node_drawing.h"
 #include "engine/sdl/texture_cache.h"

@@ -12,10 +12,10 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/game_run.h"
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "game/app/autoplay.h"
+#include "game/levels/level_table.h"
 #include "game/scenes/rooms/room_frame.h"
-#include "game/shared/level_table.h"
 
 namespace {
 

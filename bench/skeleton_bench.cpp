@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/ref.h"
-#include "engine/core/skeleton.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/ref.h"
+#include "engine/core/skeleton/skeleton.h"
 #ifdef GW_HAVE_SDL
 #include "engine/sdl/node_drawing.h"
 #endif

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/director.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/director.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace {

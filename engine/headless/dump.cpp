@@ -1,6 +1,6 @@
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/trace.h"
+#include "engine/core/scene/director.h"
 #include "engine/headless/host.h"
 
 namespace engine {

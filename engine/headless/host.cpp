@@ -10,15 +10,15 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/core/assets.h"
-#include "engine/core/audio.h"
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/platform.h"
-#include "engine/core/random.h"
-#include "engine/core/render.h"
-#include "engine/core/store.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/random.h"
+#include "engine/core/platform/store.h"
+#include "engine/core/platform/trace.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/render.h"
 
 namespace engine {
 

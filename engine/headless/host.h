@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/frame_driver.h"
-#include "engine/core/geometry.h"
+#include "engine/core/platform/application.h"
+#include "engine/core/platform/frame_driver.h"
+#include "engine/core/scene/geometry.h"
 
 namespace engine {
 

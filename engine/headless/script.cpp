@@ -7,8 +7,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/core/platform.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/trace.h"
 #include "engine/headless/host.h"
 #include "engine/headless/script_text.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/platform.h"
+#include "engine/core/platform/platform.h"
 
 namespace engine::jni {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
 #include "engine/jni/jni_env.h"
 
 namespace engine::jni {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
 
 namespace engine::jni {
 namespace {

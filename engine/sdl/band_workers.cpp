@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
 
 namespace engine {
 namespace {

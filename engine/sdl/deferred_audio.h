@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/audio.h"
+#include "engine/core/platform/audio.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/sdl/desktop_activity.h"
 
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/platform.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/scene/director.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/geometry.h"
+#include "engine/core/scene/geometry.h"
 #include "engine/sdl/software_video.h"
 
 namespace engine {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/particle.h"
-#include "engine/core/progress.h"
-#include "engine/core/skeleton.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/progress.h"
+#include "engine/core/skeleton/skeleton.h"
 #include "engine/sdl/particle_drawing.h"
 #include "engine/sdl/skeleton_drawing.h"
 

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/core/geometry.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/node.h"
 #include "engine/sdl/texture_cache.h"
 
 namespace engine {

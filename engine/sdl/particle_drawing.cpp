@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/core/particle_config.h"
+#include "engine/core/particles/particle_config.h"
+#include "engine/core/platform/log.h"
 #include "engine/sdl/quad_filler.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/assets.h"
-#include "engine/core/log.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/log.h"
 
 namespace engine {
 namespace {

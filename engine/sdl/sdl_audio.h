@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/audio.h"
+#include "engine/core/platform/audio.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/director.h"
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/scene/director.h"
 #include "engine/sdl/node_drawing.h"
 
 namespace engine {

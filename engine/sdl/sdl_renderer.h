@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/render.h"
+#include "engine/core/scene/render.h"
 #include "engine/sdl/texture_cache.h"
 
 namespace engine {

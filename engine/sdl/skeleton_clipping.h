@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/geometry.h"
+#include "engine/core/scene/geometry.h"
 
 namespace engine {
 

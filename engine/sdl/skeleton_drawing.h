@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/geometry.h"
-#include "engine/core/skeleton.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/skeleton/skeleton.h"
 #include "engine/sdl/node_drawing.h"
 
 namespace engine {

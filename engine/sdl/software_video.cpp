@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 
 namespace engine {
 

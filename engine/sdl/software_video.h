@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/geometry.h"
+#include "engine/core/scene/geometry.h"
 #include "engine/sdl/sdl_renderer.h"
 
 namespace engine {

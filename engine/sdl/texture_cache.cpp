@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/core/assets.h"
-#include "engine/core/log.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/log.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 #include "engine/sdl/texels.h"
 
 namespace engine {

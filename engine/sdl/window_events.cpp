@@ -1,7 +1,7 @@
 #include "engine/sdl/window_events.h"
 
-#include "engine/core/director.h"
-#include "engine/core/platform.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/scene/director.h"
 
 namespace engine {
 namespace {

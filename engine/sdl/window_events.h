@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/core/application.h"
+#include "engine/core/platform/application.h"
 
 namespace engine {
 

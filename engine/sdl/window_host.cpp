@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/core/audio.h"
-#include "engine/core/director.h"
-#include "engine/core/log.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/scene/director.h"
 #include "engine/sdl/deferred_audio.h"
 #include "engine/sdl/desktop_activity.h"
 #include "engine/sdl/sdl_renderer.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/application.h"
+#include "engine/core/platform/application.h"
 #include "engine/headless/host.h"
 
 namespace engine {

@@ -3,13 +3,13 @@
 #include <array>
 #include <memory>
 
-#include "engine/core/assets.h"
-#include "engine/core/audio.h"
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/platform.h"
-#include "engine/core/skeleton.h"
-#include "engine/core/store.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/store.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/skeleton/skeleton.h"
 #include "game/screens/Main_Screen.h"
 #include "game/shared/globals.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/application.h"
+#include "engine/core/platform/application.h"
 
 // What the engine starts: plug-ins, the window and design area, the fish animations, the
 // level flags, the music and the title screen.

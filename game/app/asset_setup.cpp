@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/core/assets.h"
+#include "engine/core/platform/assets.h"
 
 void setUpGameAssets(const std::vector<std::string>& assetDirs) {
     auto& assets = engine::Assets::instance();

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
+#include "game/levels/level_table.h"
 #include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
-#include "game/shared/level_table.h"
 
 using engine::Vec2;
 

@@ -1,6 +1,6 @@
 #include "game/app/java_stand_ins.h"
 
-#include "engine/core/platform.h"
+#include "engine/core/platform/platform.h"
 #include "game/shared/globals.h"
 
 void registerJavaStandIns() {

@@ -19,13 +19,13 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #include <iostream>
 #include <string>
 
-#include "engine/core/trace.h"
+#include "engine/core/platform/trace.h"
 #include "engine/headless/host.h"
 #include "game/app/GameApplication.h"
 #include "game/app/asset_setup.h"
 #include "game/app/autoplay.h"
 #include "game/app/java_stand_ins.h"
-#include "game/shared/level_table.h"
+#include "game/levels/level_table.h"
 
 #if GW_HAVE_SDL && __has_include("engine/sdl/window_host.h")
 #include "engine/sdl/window_host.h"
@@ -40,7 +40,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 // --- the window build: desktop activity, software drawing when headless, the no-display demo
 #include <memory>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "engine/sdl/desktop_activity.h"
 #include "engine/sdl/moment_capture.h"
 #include "engine/sdl/software_video.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/node.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/node.h"
 #include "game/shared/screen_layer.h"
 
 // The dish-washing place of the level map: a choice between washing in the machine and by

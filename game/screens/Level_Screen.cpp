@@ -1,13 +1,13 @@
 #include "game/screens/Level_Screen.h"
 
-#include "engine/core/action.h"
-#include "engine/core/audio.h"
-#include "engine/core/log.h"
-#include "engine/core/platform.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/scene/action.h"
+#include "game/levels/level_table.h"
 #include "game/screens/Main_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
-#include "game/shared/level_table.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/node.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/node.h"
 #include "game/shared/globals.h"
 #include "game/shared/screen_layer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/node.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/node.h"
 #include "game/shared/screen_layer.h"
 
 // The title screen: the title's entrance, play, sound on/off, rate and more apps. Building it

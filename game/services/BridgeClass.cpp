@@ -1,9 +1,9 @@
 #include "game/services/BridgeClass.h"
 
-#include "engine/core/audio.h"
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/random.h"
+#include "engine/core/scene/director.h"
 #include "game/shared/globals.h"
 
 namespace {

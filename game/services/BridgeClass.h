@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/node.h"
-#include "engine/core/platform.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/scene/node.h"
 
 // The one place the game reaches outside the engine: ads, rating, the store page, the Java
 // activity and the praise voices. All operations are static; an instance only serves as the

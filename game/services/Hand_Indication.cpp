@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/core/action.h"
-#include "engine/core/audio.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/scene/action.h"
 #include "game/shared/scale_rule.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/geometry.h"
-#include "engine/core/node.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/node.h"
 
 // A transparent layer that shows the player what to do next: a pointing hand, a bouncing
 // arrow and sparkle bursts. Positions are in the owning scene layer's coordinates.

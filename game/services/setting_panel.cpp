@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/action.h"
-#include "engine/core/audio.h"
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/platform.h"
-#include "engine/core/render.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/scene/action.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/render.h"
 #include "game/screens/Level_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"

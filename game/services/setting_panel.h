@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/geometry.h"
-#include "engine/core/input.h"
-#include "engine/core/menu.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/input.h"
+#include "engine/core/scene/menu.h"
+#include "engine/core/scene/node.h"
 
 // The in-level button column: settings, and unfolding out of it the level map, sound and
 // share buttons. Each cleaning scene owns one, above its content at z-order 100.

@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "engine/core/director.h"
-#include "engine/core/frame_driver.h"
-#include "engine/core/input.h"
+#include "engine/core/platform/frame_driver.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/input.h"
 #include "game/services/setting_panel.h"
 
 using engine::Vec2;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/geometry.h"
+#include "engine/core/scene/geometry.h"
 
 namespace engine {
 class FrameDriver;

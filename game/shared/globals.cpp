@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
 
 int selectedLevel = 1;
 int how_open = 1;

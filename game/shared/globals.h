@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/skeleton.h"
+#include "engine/core/skeleton/skeleton.h"
 
 class Hand_Indication;
 class setting_panel;

@@ -1,6 +1,6 @@
 #include "game/shared/scale_rule.h"
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 
 ScaleFactors scaleFactors() {
     const engine::Size win = engine::Director::instance().getWinSize();

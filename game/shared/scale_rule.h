@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/geometry.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/node.h"
 
 // Maps design positions of the 1024 x 768 area onto the window. Under the exact-fit design
 // size both factors are exactly 1.

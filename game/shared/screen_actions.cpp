@@ -1,6 +1,6 @@
 #include "game/shared/screen_actions.h"
 
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 #include "game/shared/scale_rule.h"
 
 engine::ActionPtr scalePress(float factor, double each) {

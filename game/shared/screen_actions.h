@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/core/action.h"
+#include "engine/core/scene/action.h"
 
 // Actions the screens share.
 

@@ -1,6 +1,6 @@
 #include "game/shared/screen_layer.h"
 
-#include "engine/core/audio.h"
+#include "engine/core/platform/audio.h"
 #include "game/services/BridgeClass.h"
 
 void ScreenLayer::KeyBackOn() {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/director.h"
-#include "engine/core/input.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/input.h"
+#include "engine/core/scene/node.h"
 
 // The skeleton every screen shares: top-centre anchor squeezed by the banner rule every
 // frame, one touch listener bound to the three touch handlers, input off for the first

@@ -1,4 +1,4 @@
-#include "engine/core/action.h"
+#include "engine/core/scene/action.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 #include "tests/engine/support/counted.h"
 #include "tests/engine/support/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/assets.h"
+#include "engine/core/platform/assets.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/trace.h"
+#include "engine/core/platform/trace.h"
 #include "tests/engine/support/lines.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/input.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/input.h"
+#include "engine/core/scene/node.h"
 #include "tests/engine/support/counted.h"
 #include "tests/engine/support/engine_fixture.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/director.h"
-#include "engine/core/menu.h"
-#include "engine/core/platform.h"
-#include "engine/core/random.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/random.h"
+#include "engine/core/platform/trace.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/menu.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace engine {

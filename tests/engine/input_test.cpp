@@ -1,4 +1,4 @@
-#include "engine/core/input.h"
+#include "engine/core/scene/input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/node.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/core/menu.h"
+#include "engine/core/scene/menu.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/director.h"
-#include "engine/core/input.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/input.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 
 #include <gtest/gtest.h>
 

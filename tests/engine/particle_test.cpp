@@ -1,4 +1,4 @@
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/particle_config.h"
-#include "engine/core/random.h"
-#include "engine/core/ref.h"
-#include "engine/core/trace.h"
+#include "engine/core/particles/particle_config.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/random.h"
+#include "engine/core/platform/trace.h"
+#include "engine/core/scene/ref.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/action.h"
-#include "engine/core/director.h"
-#include "engine/core/node.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/trace.h"
+#include "engine/core/scene/action.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/node.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace engine {

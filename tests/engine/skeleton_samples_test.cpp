@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/core/assets.h"
-#include "engine/core/skeleton.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/skeleton/skeleton.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace engine {

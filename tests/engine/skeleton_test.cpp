@@ -1,5 +1,5 @@
 // Posing, boxes and playback of small hand-written skeletons, and what bad files do.
-#include "engine/core/skeleton.h"
+#include "engine/core/skeleton/skeleton.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/assets.h"
-#include "engine/core/render.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/render.h"
 #include "engine/headless/host.h"
 #include "tests/engine/support/engine_fixture.h"
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/core/action.h"
-#include "engine/core/director.h"
-#include "engine/core/input.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/action.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/input.h"
+#include "engine/core/scene/node.h"
 #include "tests/engine/support/allocation_count.h"
 #include "tests/engine/support/engine_fixture.h"
 

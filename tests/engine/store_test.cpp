@@ -1,4 +1,4 @@
-#include "engine/core/store.h"
+#include "engine/core/platform/store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/trace.h"
+#include "engine/core/platform/trace.h"
 #include "tests/engine/support/lines.h"
 
 namespace engine {

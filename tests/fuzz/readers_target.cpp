@@ -6,12 +6,12 @@
 #include <streambuf>
 #include <string>
 
-#include "engine/core/assets.h"
-#include "engine/core/atlas.h"
-#include "engine/core/particle_config.h"
-#include "engine/core/skeleton_data.h"
-#include "engine/core/store.h"
-#include "engine/core/trace.h"
+#include "engine/core/particles/particle_config.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/store.h"
+#include "engine/core/platform/trace.h"
+#include "engine/core/skeleton/atlas.h"
+#include "engine/core/skeleton/skeleton_data.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/assets.h"
-#include "engine/core/director.h"
-#include "engine/core/menu.h"
-#include "engine/core/platform.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/menu.h"
 #include "engine/headless/host.h"
 #include "tests/fuzz/fuzz_targets.h"
 

@@ -1,7 +1,7 @@
 #include <span>
 #include <string>
 
-#include "engine/core/platform.h"
+#include "engine/core/platform/platform.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/director.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/director.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/geometry.h"
-#include "engine/core/node.h"
-#include "game/scenes/Aquarium_Clean.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/node.h"
+#include "game/scenes/aquarium/Aquarium_Clean.h"
 #include "tests/game/support/game_fixture.h"
 
 class Hand_Indication;

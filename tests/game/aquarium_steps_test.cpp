@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"

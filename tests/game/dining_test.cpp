@@ -1,7 +1,7 @@
 #include <string>
 
-#include "engine/core/particle.h"
-#include "game/scenes/DinningHall_Clean.h"
+#include "engine/core/particles/particle.h"
+#include "game/scenes/rooms/DinningHall_Clean.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "tests/game/dish_fixture.h"
 
 namespace {

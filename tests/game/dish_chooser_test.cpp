@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/director.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/director.h"
 #include "game/screens/Dish_Wash_Popup.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/game_fixture.h"

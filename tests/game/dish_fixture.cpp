@@ -1,6 +1,6 @@
 #include "tests/game/dish_fixture.h"
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/geometry.h"
-#include "game/scenes/Hand_Dishwash.h"
+#include "engine/core/scene/geometry.h"
+#include "game/scenes/dishes/Hand_Dishwash.h"
 #include "tests/game/support/game_fixture.h"
 
 class Hand_Indication;

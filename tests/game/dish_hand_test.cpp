@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/scene/director.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
+#include "game/levels/level_table.h"
 #include "game/shared/globals.h"
-#include "game/shared/level_table.h"
 #include "tests/game/dish_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/scale_rule.h"
 #include "tests/game/support/panel_host_fixture.h"

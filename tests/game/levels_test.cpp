@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/levels/level_table.h"
 #include "game/scenes/rooms/room_frame.h"
-#include "game/shared/level_table.h"
 #include "game/shared/screen_layer.h"
 #include "tests/game/support/game_fixture.h"
 

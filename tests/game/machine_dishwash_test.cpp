@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/random.h"
-#include "engine/core/store.h"
-#include "game/scenes/machine_autoplay.h"
-#include "game/scenes/machine_plan.h"
+#include "engine/core/platform/random.h"
+#include "engine/core/platform/store.h"
+#include "engine/core/scene/director.h"
+#include "game/scenes/dishes/machine_autoplay.h"
+#include "game/scenes/dishes/machine_plan.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/director.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/director.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
 #include "game/shared/screen_layer.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/geometry.h"
-#include "game/scenes/Machine_Dishwash.h"
+#include "engine/core/scene/geometry.h"
+#include "game/scenes/dishes/Machine_Dishwash.h"
 #include "tests/game/support/game_fixture.h"
 
 // The machine-washing scene opened directly (as the chooser opens it), played with one finger

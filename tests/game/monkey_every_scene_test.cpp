@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "engine/headless/host.h"
 #include "game/app/java_stand_ins.h"
 #include "game/shared/demo_finger.h"

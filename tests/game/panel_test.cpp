@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "engine/core/director.h"
-#include "engine/core/platform.h"
-#include "engine/core/render.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/render.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/panel_host_fixture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/geometry.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/node.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
 #include "game/scenes/rooms/room_tools.h"

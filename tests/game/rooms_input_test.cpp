@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "tests/game/rooms_fixture.h"
 
 namespace {

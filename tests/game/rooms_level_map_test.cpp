@@ -1,6 +1,6 @@
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
 #include "game/shared/globals.h"
 #include "tests/game/rooms_fixture.h"
 

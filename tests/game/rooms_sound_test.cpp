@@ -1,6 +1,6 @@
 #include <string>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "tests/game/rooms_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"

@@ -1,7 +1,7 @@
 #include <map>
 #include <string>
 
-#include "engine/core/platform.h"
+#include "engine/core/platform/platform.h"
 #include "game/app/java_stand_ins.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"

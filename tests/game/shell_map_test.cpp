@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
 #include "game/screens/Level_Screen.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/game_fixture.h"

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
-#include "engine/core/director.h"
-#include "engine/core/store.h"
+#include "engine/core/platform/application.h"
+#include "engine/core/platform/store.h"
+#include "engine/core/scene/director.h"
 #include "game/app/GameApplication.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/game_fixture.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/platform.h"
+#include "engine/core/platform/platform.h"
 #include "game/app/java_stand_ins.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"

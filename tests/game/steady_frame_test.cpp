@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/dish_autoplay.h"
+#include "game/levels/level_table.h"
+#include "game/scenes/dishes/dish_autoplay.h"
 #include "game/scenes/rooms/room_frame.h"
-#include "game/shared/level_table.h"
 #include "tests/engine/support/allocation_count.h"
 #include "tests/game/support/game_fixture.h"
 

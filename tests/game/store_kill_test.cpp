@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/store.h"
+#include "engine/core/platform/store.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/trace.h"
 #include "engine/sdl/sdl_audio.h"
 #include "tests/sdl/sdl_fixture.h"
 

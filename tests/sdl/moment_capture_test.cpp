@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/action.h"
-#include "engine/core/director.h"
+#include "engine/core/scene/action.h"
+#include "engine/core/scene/director.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {

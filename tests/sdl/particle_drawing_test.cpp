@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/particle.h"
-#include "engine/core/render.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/render.h"
 #include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
 

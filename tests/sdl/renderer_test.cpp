@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/menu.h"
-#include "engine/core/progress.h"
-#include "engine/core/skeleton.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/menu.h"
+#include "engine/core/scene/progress.h"
+#include "engine/core/skeleton/skeleton.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/core/assets.h"
-#include "engine/core/audio.h"
-#include "engine/core/platform.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/trace.h"
 
 // Leaks inside SDL's drivers and the system libraries below them are not ours to fix.
 extern "C" const char* __lsan_default_options() {

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/application.h"
-#include "engine/core/director.h"
-#include "engine/core/node.h"
-#include "engine/core/render.h"
+#include "engine/core/platform/application.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/node.h"
+#include "engine/core/scene/render.h"
 #include "engine/headless/host.h"
 #include "engine/sdl/software_video.h"
 

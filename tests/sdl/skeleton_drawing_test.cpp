@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/assets.h"
-#include "engine/core/director.h"
-#include "engine/core/skeleton.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/skeleton/skeleton.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/input.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/input.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {

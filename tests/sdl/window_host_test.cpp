@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/director.h"
-#include "engine/core/platform.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/trace.h"
+#include "engine/core/scene/director.h"
 #include "engine/sdl/desktop_activity.h"
 #include "tests/sdl/sdl_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/render.h"
+#include "engine/core/scene/render.h"
 
 namespace placeholder {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/render.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/scene/render.h"
 #include "tools/placeholder_art/canvas.h"
 #include "tools/placeholder_art/label.h"
 #include "tools/placeholder_art/particles.h"

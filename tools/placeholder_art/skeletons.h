@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/render.h"
+#include "engine/core/scene/render.h"
 
 namespace placeholder {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/director.h"
-#include "game/scenes/Aquarium_Clean.h"
+#include "engine/core/scene/director.h"
+#include "game/scenes/aquarium/Aquarium_Clean.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"

@@ -3,9 +3,9 @@
 // Free play: nothing of it is stored.
 #include <span>
 
-#include "engine/core/action.h"
-#include "engine/core/log.h"
-#include "game/scenes/Aquarium_Clean.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/scene/action.h"
+#include "game/scenes/aquarium/Aquarium_Clean.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"

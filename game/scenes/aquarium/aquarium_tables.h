@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/geometry.h"
-#include "game/scenes/Aquarium_Clean.h"
+#include "engine/core/scene/geometry.h"
+#include "game/scenes/aquarium/Aquarium_Clean.h"
 
 namespace aquarium {
 

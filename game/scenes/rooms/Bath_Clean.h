@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 #include "game/scenes/rooms/room_frame.h"
 
 // The bathroom: the room frame with nothing of its own.

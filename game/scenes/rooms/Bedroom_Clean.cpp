@@ -1,7 +1,7 @@
 #include "game/scenes/rooms/Bedroom_Clean.h"
 
-#include "engine/core/action.h"
-#include "engine/core/log.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/scene/action.h"
 #include "game/scenes/rooms/room_tools.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 #include "game/scenes/rooms/room_frame.h"
 
 // The bedroom: besides the waste, nine toys go back to their places before the tools come, and

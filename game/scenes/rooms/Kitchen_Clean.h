@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 #include "game/scenes/rooms/room_frame.h"
 
 // The kitchen: the most waste, a praise voice for every object binned, and a water stage whose

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
 #include "game/shared/globals.h"

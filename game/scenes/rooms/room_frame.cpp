@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/action.h"
-#include "engine/core/audio.h"
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/store.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/log.h"
+#include "engine/core/platform/random.h"
+#include "engine/core/platform/store.h"
+#include "engine/core/scene/action.h"
+#include "engine/core/scene/director.h"
+#include "game/levels/level_table.h"
 #include "game/scenes/rooms/room_tools.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
-#include "game/shared/level_table.h"
 #include "game/shared/scale_rule.h"
 
 using engine::Sprite;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/geometry.h"
-#include "engine/core/node.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/node.h"
 #include "game/scenes/rooms/room_plan.h"
 #include "game/shared/screen_layer.h"
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/geometry.h"
+#include "engine/core/scene/geometry.h"
 
 // The rooms' facts live in their own namespace so that no other scene's table can merge
 // with a same-named one at link time.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/geometry.h"
+#include "engine/core/scene/geometry.h"
 #include "game/scenes/rooms/room_plan.h"
 
 namespace rooms {

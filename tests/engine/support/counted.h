@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/node.h"
+#include "engine/core/scene/node.h"
 
 namespace engine::testing_support {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/assets.h"
-#include "engine/core/audio.h"
-#include "engine/core/platform.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/trace.h"
 
 namespace engine::testing_support {
 

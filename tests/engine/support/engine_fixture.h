@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/node.h"
 
 namespace engine::testing_support {
 

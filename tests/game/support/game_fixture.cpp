@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "engine/core/assets.h"
-#include "engine/core/audio.h"
-#include "engine/core/platform.h"
-#include "engine/core/trace.h"
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/audio.h"
+#include "engine/core/platform/platform.h"
+#include "engine/core/platform/trace.h"
 #include "game/app/GameApplication.h"
 #include "game/app/asset_setup.h"
 #include "game/shared/globals.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/node.h"
 #include "engine/headless/host.h"
 
 // A fresh game for each test, driven the way a player drives it: touches at design points

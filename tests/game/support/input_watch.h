@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "engine/headless/host.h"
 
 // Watches every frame the app is in the foreground: which scenes ran, and the longest time

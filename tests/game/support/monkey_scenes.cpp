@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "game/scenes/dish_autoplay.h"
-#include "game/shared/level_table.h"
+#include "game/levels/level_table.h"
+#include "game/scenes/dishes/dish_autoplay.h"
 
 namespace {
 // Scenes that may keep input off longer than a transition and a new screen's first second:

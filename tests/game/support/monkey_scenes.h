@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/geometry.h"
+#include "engine/core/scene/geometry.h"
 
 class DemoFinger;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/director.h"
+#include "engine/core/scene/director.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/game/support/panel_host_scene.h"
 

@@ -1,6 +1,6 @@
 #include "tests/game/support/panel_host_scene.h"
 
-#include "engine/core/assets.h"
+#include "engine/core/platform/assets.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/scale_rule.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/geometry.h"
-#include "engine/core/node.h"
+#include "engine/core/scene/geometry.h"
+#include "engine/core/scene/node.h"
 #include "game/shared/screen_layer.h"
 
 class Hand_Indication;

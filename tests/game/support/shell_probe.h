@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/node.h"
-#include "engine/core/particle.h"
+#include "engine/core/particles/particle.h"
+#include "engine/core/scene/director.h"
+#include "engine/core/scene/node.h"
 
 // What the player sees of the running screen, found by picture rather than by field.
 

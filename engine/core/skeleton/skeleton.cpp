@@ -1,0 +1,218 @@
+#include "engine/core/skeleton/skeleton.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/platform/assets.h"
+#include "engine/core/platform/log.h"
+
+namespace engine {
+namespace {
+
+constexpr std::streamoff kLargestFile = 64 << 20;  // far above any real skeleton or atlas
+
+bool readWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kLargestFile) return false;
+    in.seekg(0);
+    out.resize(static_cast<size_t>(size));
+    in.read(out.data(), size);
+    return static_cast<bool>(in) || in.eof();
+}
+
+// A page lives beside its atlas; the asset folders are the fallback.
+std::optional<std::string> findPage(const std::string& atlasPath, const std::string& page) {
+    std::error_code ec;
+    const auto beside = std::filesystem::path(atlasPath).parent_path() / page;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+    return Assets::instance().findFile(page);
+}
+
+struct Files {
+    std::string jsonPath, atlasPath, json, atlas;
+};
+
+bool readFiles(const std::string& skeletonFile, const std::string& atlasFile, Files& f,
+               std::string& error) {
+    const auto jsonPath = Assets::instance().findFile(skeletonFile);
+    if (!jsonPath) {
+        error = "file not found";
+        return false;
+    }
+    const auto atlasPath = Assets::instance().findFile(atlasFile);
+    if (!atlasPath) {
+        error = "atlas \"" + atlasFile + "\" not found";
+        return false;
+    }
+    f.jsonPath = *jsonPath, f.atlasPath = *atlasPath;
+    if (!readWhole(f.jsonPath, f.json)) {
+        error = "unreadable";
+        return false;
+    }
+    if (!readWhole(f.atlasPath, f.atlas)) {
+        error = "atlas \"" + atlasFile + "\" unreadable";
+        return false;
+    }
+    return true;
+}
+
+// Parses both files into `data` and finds the atlas's pages; on failure `error` says why.
+bool build(SkeletonData& data, const Files& f, float scale, std::string& error) {
+    if (!parseSkeletonJson(f.json, scale, data, error)) return false;
+    Atlas atlas;
+    if (!parseAtlas(f.atlas, atlas, error)) {
+        error = "atlas \"" + data.atlasFile + "\": " + error;
+        return false;
+    }
+    for (AtlasPage& page : atlas.pages) {
+        const auto path = findPage(f.atlasPath, page.file);
+        if (!path) {
+            error = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" not found";
+            return false;
+        }
+        page.path = *path;
+        if (page.width <= 0 || page.height <= 0) {
+            const auto size = readPngSize(*path);
+            if (!size) {
+                error = "atlas \"" + data.atlasFile + "\": page \"" + page.file +
+                        "\" is not a readable picture";
+                return false;
+            }
+            page.width = static_cast<int>(size->width),
+            page.height = static_cast<int>(size->height);
+        }
+    }
+    return bindAtlas(data, std::move(atlas), error);
+}
+
+}  // namespace
+
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeletonFile,
+                                                     const std::string& atlasFile, float scale) {
+    // Loaded data by files, contents and scale: renderers loaded from the same files (the
+    // fourth and fifth preloaded fish) share one copy while any of them lives.
+    struct Loaded {
+        std::string json, atlas;  // the contents it was read from
+        std::weak_ptr<const SkeletonData> data;
+    };
+    static std::map<std::string, Loaded> loaded;
+    auto empty = [&] {
+        auto data = std::make_shared<SkeletonData>();
+        data->skeletonFile = skeletonFile;
+        data->atlasFile = atlasFile;
+        data->scale = scale;
+        return data;
+    };
+    Files files;
+    std::string error;
+    if (readFiles(skeletonFile, atlasFile, files, error)) {
+        const std::string key =
+            files.jsonPath + '\n' + files.atlasPath + '\n' + std::to_string(scale);
+        if (auto it = loaded.find(key);
+            it != loaded.end() && it->second.json == files.json && it->second.atlas == files.atlas)
+            if (auto shared = it->second.data.lock()) return shared;
+        auto data = empty();
+        if (build(*data, files, scale, error)) {
+            data->loaded = true;
+            for (auto it = loaded.begin(); it != loaded.end();)
+                it = it->second.data.expired() ? loaded.erase(it) : std::next(it);
+            loaded[key] = {std::move(files.json), std::move(files.atlas), data};
+            return data;
+        }
+    }
+    log("skeleton \"%s\": %s; drawn as an empty node", skeletonFile.c_str(), error.c_str());
+    return empty();
+}
+
+void SkeletonAnimation::init(std::shared_ptr<const SkeletonData> data) {
+    data_ = std::move(data);
+    pose_.setData(data_.get());
+    setAnchorPoint({0, 0});
+    setContentSize({0, 0});
+    autorelease();
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithFiles(const std::string& skeletonFile,
+                                                      const std::string& atlasFile, float scale) {
+    auto* s = new SkeletonAnimation();
+    s->init(loadSkeletonData(skeletonFile, atlasFile, scale));
+    return s;
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithData(const SkeletonAnimation* loaded) {
+    auto* s = new SkeletonAnimation();
+    s->init(loaded ? loaded->data_ : std::make_shared<SkeletonData>());
+    return s;
+}
+
+bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    if (track != 0) return false;
+    const AnimationData* clip = data_->findAnimation(name);
+    if (data_->loaded && !clip) {
+        log("skeleton \"%s\": no animation \"%s\"", data_->skeletonFile.c_str(), name.c_str());
+        return false;
+    }
+    animation_ = name;
+    clip_ = clip;
+    loop_ = loop;
+    time_ = 0;
+    poseAtTime();
+    return true;
+}
+
+void SkeletonAnimation::clearTracks() {
+    animation_.clear();
+    clip_ = nullptr;
+    time_ = 0;
+}
+
+void SkeletonAnimation::setToSetupPose() {
+    pose_.setToSetupPose();
+}
+
+bool SkeletonAnimation::isAnimationComplete() const {
+    if (animation_.empty() || loop_) return false;
+    return !clip_ || time_ >= clip_->duration;
+}
+
+void SkeletonAnimation::poseAtTime() {
+    if (!clip_) return pose_.setToSetupPose();
+    pose_.setupLocals();
+    pose_.apply(*clip_, time_);
+}
+
+void SkeletonAnimation::update(float dt) {
+    if (animation_.empty() || !(dt > 0)) return;
+    const float duration = clip_ ? clip_->duration : 0;
+    const bool wasComplete = isAnimationComplete();
+    time_ += dt;
+    bool completed = false;
+    if (loop_ && duration > 0) {
+        if (time_ >= duration) {
+            time_ = std::fmod(time_, duration);
+            completed = true;
+        }
+    } else if (time_ >= duration) {
+        time_ = duration;  // a played-once animation holds its last pose
+        completed = !wasComplete;
+    }
+    if (clip_) poseAtTime();
+    if (completed && completeListener_) completeListener_(animation_);
+}
+
+Rect SkeletonAnimation::getBoundingBox() const {
+    const Affine m = nodeToParentTransform();
+    if (!pose_.hasBounds()) {
+        const Vec2 at = m.apply({0, 0});
+        return {at.x, at.y, 0, 0};
+    }
+    return pose_.boundsUnder(m);
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene/node.h"
+#include "engine/core/scene/ref.h"
+#include "engine/core/skeleton/internal/skeleton_pose.h"
+#include "engine/core/skeleton/skeleton_data.h"
+
+namespace engine {
+
+// A skeletal animation node. Track 0 plays one named animation, looping or once, posed at the
+// engine's frame time. The node's origin is the skeleton's origin; its bounding box is the box
+// of the current pose's shown attachments (empty at the position when nothing shows).
+class SkeletonAnimation : public Node {
+  public:
+    static SkeletonAnimation* createWithFiles(const std::string& skeletonFile,
+                                              const std::string& atlasFile, float scale);
+    // Shares the data of a loaded node (a preloaded renderer kept in a map).
+    static SkeletonAnimation* createWithData(const SkeletonAnimation* loaded);
+    const std::shared_ptr<const SkeletonData>& data() const { return data_; }
+
+    // Returns false when the animation is unknown to a loaded skeleton.
+    bool setAnimation(int track, const std::string& name, bool loop);
+    void clearTracks();
+    // Bones, slots and draw order back to the setup pose at once; a playing animation poses
+    // them again on the next frame.
+    void setToSetupPose();
+    const std::string& currentAnimation() const { return animation_; }
+    bool isLooping() const { return loop_; }
+    float animationTime() const { return time_; }
+    bool isAnimationComplete() const;
+    // Called when a played-once animation reaches its end and each time a looping one wraps.
+    void setCompleteListener(std::function<void(const std::string&)> listener) {
+        completeListener_ = std::move(listener);
+    }
+    void update(float dt) override;
+    Rect getBoundingBox() const override;
+    const SkeletonPose& pose() const { return pose_; }
+    const char* kind() const override { return "skeleton"; }
+    std::string picture() const override { return data_ ? data_->skeletonFile : std::string(); }
+
+  private:
+    SkeletonAnimation() = default;
+    void init(std::shared_ptr<const SkeletonData> data);
+    void poseAtTime();
+
+    std::shared_ptr<const SkeletonData> data_;
+    SkeletonPose pose_;
+    std::string animation_;
+    const AnimationData* clip_ = nullptr;
+    bool loop_ = false;
+    float time_ = 0;
+    std::function<void(const std::string&)> completeListener_;
+};
+
+// Reads a JSON skeleton and its text atlas (with the pages' sizes). Failures give data with
+// loaded = false and one log line naming the file and what is wrong.
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeletonFile,
+                                                     const std::string& atlasFile, float scale);
+
+// Preloaded renderers by key; the map's references keep them alive.
+using SkeletonMap = std::map<std::string, Retained<SkeletonAnimation>>;
+
+}  // namespace engine

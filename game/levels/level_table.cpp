@@ -1,0 +1,68 @@
+#include "game/levels/level_table.h"
+
+#include <cassert>
+#include <iterator>
+
+#include "engine/core/platform/log.h"
+#include "game/scenes/aquarium/Aquarium_Clean.h"
+#include "game/scenes/aquarium/aquarium_autoplay.h"
+#include "game/scenes/dishes/dish_autoplay.h"
+#include "game/scenes/rooms/Bath_Clean.h"
+#include "game/scenes/rooms/Bedroom_Clean.h"
+#include "game/scenes/rooms/DinningHall_Clean.h"
+#include "game/scenes/rooms/Kitchen_Clean.h"
+#include "game/scenes/rooms/room_autoplay.h"
+#include "game/screens/Dish_Wash_Popup.h"
+
+namespace {
+
+// The how_open values: the panel's buttons in a row along the top, or a column on the left.
+constexpr int kPanelAlongTop = 0;
+constexpr int kPanelDownLeft = 1;
+
+// clang-format off
+constexpr LevelRow kLevels[] = {
+    // level            place       scene                factory                     map icon    hint slots                        panel slot          how_open        demo
+    {kLevelBedroom,     "bedroom",  "Bedroom_Clean",     Bedroom_Clean::createScene, {256, 459}, hintSlots(hnd_BedroomClean, 12),  &stn_BedroomClean,  kPanelDownLeft, playRunningRoom},
+    {kLevelAquarium,    "aquarium", "Aquarium_Clean",    Aquarium_Clean::createScene, {514, 419}, hintSlots(hnd_AquariumClean, 12), &stn_AquariumClean, kPanelAlongTop, playRunningAquarium},
+    {kLevelBathroom,    "bathroom", "Bath_Clean",        Bath_Clean::createScene,    {769, 458}, hintSlots(hnd_Bath, 10),          &stn_Bath,          kPanelDownLeft, playRunningRoom},
+    {kLevelDiningHall,  "dining",   "DinningHall_Clean", DinningHall_Clean::createScene, {215, 219}, hintSlots(hnd_DinningHall, 12), &stn_DinningHall, kPanelDownLeft, playRunningRoom},
+    {kLevelDishWashing, "dishes",   "Dish_Wash_Popup",   Dish_Wash_Popup::createScene, {513, 224}, {},                             nullptr,         kPanelDownLeft, playDishWashing},
+    {kLevelKitchen,     "kitchen",  "Kitchen_Clean",     Kitchen_Clean::createScene, {810, 219}, hintSlots(hnd_Kitchen, 5),        &stn_Kitchen,       kPanelDownLeft, playRunningRoom},
+};
+// clang-format on
+
+static_assert(std::size(kLevels) == kLevelCount, "one row per level");
+
+constexpr bool rowsAreSound() {
+    for (int i = 0; i < kLevelCount; ++i) {
+        const LevelRow& r = kLevels[i];
+        if (r.level != i) return false;  // row i is level i
+        if (r.hints.count > r.hints.capacity) return false;
+    }
+    return true;
+}
+static_assert(rowsAreSound(), "rows in level order, hint counts within their arrays");
+
+}  // namespace
+
+std::span<const LevelRow> levelRows() {
+    return kLevels;
+}
+
+bool isLevelIndex(int level) {
+    return level >= 0 && level < kLevelCount;
+}
+
+const LevelRow& levelRow(int level) {
+    assert(isLevelIndex(level));
+    return kLevels[level];
+}
+
+std::string levelListing() {
+    std::string out;
+    for (const LevelRow& r : kLevels)
+        out += engine::format("level %d %s %s %g %g %s\n", r.level, r.place, r.scene, r.icon.x,
+                              r.icon.y, r.create ? "built" : "unbuilt");
+    return out;
+}
