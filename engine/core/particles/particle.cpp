@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/particles/particle_config.h"
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
@@ -87,6 +88,8 @@ std::shared_ptr<const ParticleConfig> cachedConfig(const std::string& path, std:
             return it->second.config;
     }
     auto config = loadParticleConfig(path, problem);
+    if (config && !config->budgetNote.empty())
+        log("particle file \"%s\": %s", path.c_str(), config->budgetNote.c_str());
     if (config && known) cache[path] = {info.st_size, info.st_mtim, config};
     return config;
 }
@@ -234,11 +237,14 @@ void ParticleSystem::emit(Vec2 origin) {
         p.deltaColor[c] = (finish - p.color[c]) * perSecond;
     }
 
-    p.size = std::max(0.0f, vary(config.startSize, config.startSizeVariance));
+    // Sizes stay within the budget's largest, which the count was cut for.
+    p.size = std::clamp(vary(config.startSize, config.startSizeVariance), 0.0f,
+                        art_budget::kParticleSize);
     if (config.finishSize == ParticleConfig::kKeepStartSize) {
         p.deltaSize = 0;
     } else {
-        float finish = std::max(0.0f, vary(config.finishSize, config.finishSizeVariance));
+        float finish = std::clamp(vary(config.finishSize, config.finishSizeVariance), 0.0f,
+                                  art_budget::kParticleSize);
         p.deltaSize = (finish - p.size) * perSecond;
     }
 

@@ -6,13 +6,16 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
+#include "engine/core/platform/picture_header.h"
 
 namespace engine {
 namespace {
 
-constexpr std::streamoff kLargestFile = 64 << 20;  // far above any real skeleton or atlas
+constexpr auto kLargestFile = static_cast<std::streamoff>(art_budget::kSkeletonFileBytes);
+constexpr size_t kMostPages = 64;  // real atlases have one to four
 
 bool readWhole(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -52,22 +55,30 @@ bool readFiles(const std::string& skeletonFile, const std::string& atlasFile, Fi
     }
     f.jsonPath = *jsonPath, f.atlasPath = *atlasPath;
     if (!readWhole(f.jsonPath, f.json)) {
-        error = "unreadable";
+        error = "unreadable or over the limit of " +
+                std::to_string(art_budget::kSkeletonFileBytes >> 20) + " MiB";
         return false;
     }
     if (!readWhole(f.atlasPath, f.atlas)) {
-        error = "atlas \"" + atlasFile + "\" unreadable";
+        error = "atlas \"" + atlasFile + "\" unreadable or over the limit of " +
+                std::to_string(art_budget::kSkeletonFileBytes >> 20) + " MiB";
         return false;
     }
     return true;
 }
 
 // Parses both files into `data` and finds the atlas's pages; on failure `error` says why.
-bool build(SkeletonData& data, const Files& f, float scale, std::string& error) {
+bool build(SkeletonData& data, const Files& f, float scale, std::string& error,
+           std::string& pageNote) {
     if (!parseSkeletonJson(f.json, scale, data, error)) return false;
     Atlas atlas;
     if (!parseAtlas(f.atlas, atlas, error)) {
         error = "atlas \"" + data.atlasFile + "\": " + error;
+        return false;
+    }
+    if (atlas.pages.size() > kMostPages) {
+        error = "atlas \"" + data.atlasFile + "\": " + std::to_string(atlas.pages.size()) +
+                " pages is over the limit of " + std::to_string(kMostPages);
         return false;
     }
     for (AtlasPage& page : atlas.pages) {
@@ -77,16 +88,22 @@ bool build(SkeletonData& data, const Files& f, float scale, std::string& error) 
             return false;
         }
         page.path = *path;
-        if (page.width <= 0 || page.height <= 0) {
-            const auto size = readPngSize(*path);
-            if (!size) {
-                error = "atlas \"" + data.atlasFile + "\": page \"" + page.file +
-                        "\" is not a readable picture";
-                return false;
-            }
-            page.width = static_cast<int>(size->width),
-            page.height = static_cast<int>(size->height);
+        // The picture's own size is what its texture coordinates divide: it wins over the
+        // atlas's word, and a picture that may not be decoded leaves nothing to draw.
+        const PictureFileCheck picture = checkPictureFile(*path);
+        if (!picture.refusal.empty()) {
+            error =
+                "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\": " + picture.refusal;
+            return false;
         }
+        const int width = static_cast<int>(picture.header->width);
+        const int height = static_cast<int>(picture.header->height);
+        if ((page.width > 0 || page.height > 0) && (page.width != width || page.height != height))
+            pageNote = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" says " +
+                       std::to_string(page.width) + " x " + std::to_string(page.height) +
+                       ", its picture is " + std::to_string(width) + " x " +
+                       std::to_string(height) + "; drawn at the picture's size";
+        page.width = width, page.height = height;
     }
     return bindAtlas(data, std::move(atlas), error);
 }
@@ -118,8 +135,15 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
             it != loaded.end() && it->second.json == files.json && it->second.atlas == files.atlas)
             if (auto shared = it->second.data.lock()) return shared;
         auto data = empty();
-        if (build(*data, files, scale, error)) {
+        std::string pageNote;
+        if (build(*data, files, scale, error, pageNote)) {
             data->loaded = true;
+            if (!pageNote.empty() || !data->bindWarning.empty())
+                log("skeleton \"%s\": %s", skeletonFile.c_str(),
+                    (pageNote.empty()            ? data->bindWarning
+                     : data->bindWarning.empty() ? pageNote
+                                                 : pageNote + "; " + data->bindWarning)
+                        .c_str());
             for (auto it = loaded.begin(); it != loaded.end();)
                 it = it->second.data.expired() ? loaded.erase(it) : std::next(it);
             loaded[key] = {std::move(files.json), std::move(files.atlas), data};

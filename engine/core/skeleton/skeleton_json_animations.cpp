@@ -5,6 +5,7 @@
 #include <iterator>
 #include <span>
 
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/skeleton/internal/json_reader.h"
 #include "engine/core/skeleton/internal/skeleton_json_parts.h"
 
@@ -143,8 +144,9 @@ bool readBoneTimelines(Reader& r, const json& bones, float scale, bool v4, const
         const int bone = data.findBone(boneName);
         if (bone < 0) return r.fail("", "unknown bone \"" + boneName + "\"");
         if (!timelines.is_object()) return r.fail("", "expected an object");
-        for (const auto& [name, keys] : timelines.items()) {
-            Scope n(r, name);
+        for (const auto& [timelineName, keys] : timelines.items()) {
+            Scope n(r, timelineName);
+            const std::string& name = timelineName;  // a lambda may not capture a binding
             const auto spec =
                 std::find_if(std::begin(kBoneTimelines), std::end(kBoneTimelines),
                              [&](const BoneTimelineSpec& t) { return name == t.name; });
@@ -362,6 +364,10 @@ bool readAnimations(Reader& r, const json& doc, float scale, bool v4, SkeletonDa
             if (!readEvents(r, *it, out, anim)) return false;
         }
         if (!r.ok()) return false;
+        if (anim.timelines.size() > static_cast<size_t>(art_budget::kTimelines))
+            return r.fail("", std::to_string(anim.timelines.size()) +
+                                  " timelines is over the limit of " +
+                                  std::to_string(art_budget::kTimelines));
         largestTime(a, anim.duration, 0);
         out.animations[name] = anim.duration;
         out.clips.push_back(std::move(anim));
