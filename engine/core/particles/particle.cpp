@@ -114,13 +114,26 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         log("particle file \"%s\": %s; the system stays empty", plistFile.c_str(), problem.c_str());
         return system;
     }
-    system->particles_.reserve(static_cast<size_t>(system->config_->maxParticles));
-    const std::string& picture = system->config_->textureFileName;
-    system->textureFileFound_ = Assets::instance().findFile(picture).has_value();
-    system->embeddedPictureKey_ = "embedded in " + plistFile;
-    system->yFlip_ = system->config_->yCoordFlipped ? -1.0f : 1.0f;
-    system->active_ = true;
+    system->start();
     return system;
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const std::string& name,
+                                                 std::shared_ptr<const ParticleConfig> config) {
+    auto* system = new ParticleSystem();
+    system->autorelease();
+    system->file_ = name;
+    system->config_ = std::move(config);
+    if (system->config_) system->start();
+    return system;
+}
+
+void ParticleSystem::start() {
+    particles_.reserve(static_cast<size_t>(config_->maxParticles));
+    textureFileFound_ = Assets::instance().findFile(config_->textureFileName).has_value();
+    embeddedPictureKey_ = "embedded in " + file_;
+    yFlip_ = config_->yCoordFlipped ? -1.0f : 1.0f;
+    active_ = true;
 }
 
 void ParticleSystem::resetSystem() {

@@ -67,47 +67,6 @@ bool readFiles(const std::string& skeletonFile, const std::string& atlasFile, Fi
     return true;
 }
 
-// Parses both files into `data` and finds the atlas's pages; on failure `error` says why.
-bool build(SkeletonData& data, const Files& f, float scale, std::string& error,
-           std::string& pageNote) {
-    if (!parseSkeletonJson(f.json, scale, data, error)) return false;
-    Atlas atlas;
-    if (!parseAtlas(f.atlas, atlas, error)) {
-        error = "atlas \"" + data.atlasFile + "\": " + error;
-        return false;
-    }
-    if (atlas.pages.size() > kMostPages) {
-        error = "atlas \"" + data.atlasFile + "\": " + std::to_string(atlas.pages.size()) +
-                " pages is over the limit of " + std::to_string(kMostPages);
-        return false;
-    }
-    for (AtlasPage& page : atlas.pages) {
-        const auto path = findPage(f.atlasPath, page.file);
-        if (!path) {
-            error = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" not found";
-            return false;
-        }
-        page.path = *path;
-        // The picture's own size is what its texture coordinates divide: it wins over the
-        // atlas's word, and a picture that may not be decoded leaves nothing to draw.
-        const PictureFileCheck picture = checkPictureFile(*path);
-        if (!picture.refusal.empty()) {
-            error =
-                "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\": " + picture.refusal;
-            return false;
-        }
-        const int width = static_cast<int>(picture.header->width);
-        const int height = static_cast<int>(picture.header->height);
-        if ((page.width > 0 || page.height > 0) && (page.width != width || page.height != height))
-            pageNote = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" says " +
-                       std::to_string(page.width) + " x " + std::to_string(page.height) +
-                       ", its picture is " + std::to_string(width) + " x " +
-                       std::to_string(height) + "; drawn at the picture's size";
-        page.width = width, page.height = height;
-    }
-    return bindAtlas(data, std::move(atlas), error);
-}
-
 }  // namespace
 
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeletonFile,
@@ -135,15 +94,10 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
             it != loaded.end() && it->second.json == files.json && it->second.atlas == files.atlas)
             if (auto shared = it->second.data.lock()) return shared;
         auto data = empty();
-        std::string pageNote;
-        if (build(*data, files, scale, error, pageNote)) {
-            data->loaded = true;
-            if (!pageNote.empty() || !data->bindWarning.empty())
-                log("skeleton \"%s\": %s", skeletonFile.c_str(),
-                    (pageNote.empty()            ? data->bindWarning
-                     : data->bindWarning.empty() ? pageNote
-                                                 : pageNote + "; " + data->bindWarning)
-                        .c_str());
+        std::string note;
+        if (readSkeletonTexts(*data, files.json, files.atlas, files.atlasPath, scale, error,
+                              note)) {
+            if (!note.empty()) log("skeleton \"%s\": %s", skeletonFile.c_str(), note.c_str());
             for (auto it = loaded.begin(); it != loaded.end();)
                 it = it->second.data.expired() ? loaded.erase(it) : std::next(it);
             loaded[key] = {std::move(files.json), std::move(files.atlas), data};
@@ -152,6 +106,53 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
     }
     log("skeleton \"%s\": %s; drawn as an empty node", skeletonFile.c_str(), error.c_str());
     return empty();
+}
+
+bool readSkeletonTexts(SkeletonData& data, std::string_view json, std::string_view atlasText,
+                       const std::string& atlasPath, float scale, std::string& error,
+                       std::string& note) {
+    std::string pageNote;
+    if (!parseSkeletonJson(json, scale, data, error)) return false;
+    Atlas atlas;
+    if (!parseAtlas(atlasText, atlas, error)) {
+        error = "atlas \"" + data.atlasFile + "\": " + error;
+        return false;
+    }
+    if (atlas.pages.size() > kMostPages) {
+        error = "atlas \"" + data.atlasFile + "\": " + std::to_string(atlas.pages.size()) +
+                " pages is over the limit of " + std::to_string(kMostPages);
+        return false;
+    }
+    for (AtlasPage& page : atlas.pages) {
+        const auto path = findPage(atlasPath, page.file);
+        if (!path) {
+            error = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" not found";
+            return false;
+        }
+        page.path = *path;
+        // The picture's own size is what its texture coordinates divide: it wins over the
+        // atlas's word, and a picture that may not be decoded leaves nothing to draw.
+        const PictureFileCheck picture = checkPictureFile(*path);
+        if (!picture.refusal.empty()) {
+            error =
+                "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\": " + picture.refusal;
+            return false;
+        }
+        const int width = static_cast<int>(picture.header->width);
+        const int height = static_cast<int>(picture.header->height);
+        if ((page.width > 0 || page.height > 0) && (page.width != width || page.height != height))
+            pageNote = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" says " +
+                       std::to_string(page.width) + " x " + std::to_string(page.height) +
+                       ", its picture is " + std::to_string(width) + " x " +
+                       std::to_string(height) + "; drawn at the picture's size";
+        page.width = width, page.height = height;
+    }
+    if (!bindAtlas(data, std::move(atlas), error)) return false;
+    note = pageNote.empty()           ? data.bindWarning
+           : data.bindWarning.empty() ? pageNote
+                                      : pageNote + "; " + data.bindWarning;
+    data.loaded = true;
+    return true;
 }
 
 void SkeletonAnimation::init(std::shared_ptr<const SkeletonData> data) {
@@ -166,6 +167,12 @@ SkeletonAnimation* SkeletonAnimation::createWithFiles(const std::string& skeleto
                                                       const std::string& atlasFile, float scale) {
     auto* s = new SkeletonAnimation();
     s->init(loadSkeletonData(skeletonFile, atlasFile, scale));
+    return s;
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data) {
+    auto* s = new SkeletonAnimation();
+    s->init(data ? std::move(data) : std::make_shared<SkeletonData>());
     return s;
 }
 
