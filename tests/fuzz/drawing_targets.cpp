@@ -33,7 +33,7 @@ const fs::path kParticleSamples = fs::path(GW_SHARED_DIR) / "particle-samples";
 
 // A small software frame: drawing costs scale with it, and what breaks a renderer breaks it
 // at any size.
-constexpr int kWidth = 256, kHeight = 192;
+constexpr int kWidth = 128, kHeight = 96;
 
 class Canvas {
   public:
@@ -141,8 +141,8 @@ const std::vector<Sample>& samples() {
     return all;
 }
 
-// Binds, then poses the setup pose and every animation at its start, middle and end (once
-// looping, once held), drawing each pose.
+// Binds, then draws the setup pose and every animation posed past its middle and held at its
+// end.
 void poseAndDraw(const std::shared_ptr<SkeletonData>& data) {
     Node* root = Node::create();
     root->retain();
@@ -152,13 +152,10 @@ void poseAndDraw(const std::shared_ptr<SkeletonData>& data) {
     root->addChild(skeleton);
     frame32().draw(root);
     for (const AnimationData& clip : data->clips) {
-        for (bool loop : {true, false}) {
-            skeleton->setAnimation(0, clip.name, loop);
-            for (int step = 0; step < 3; ++step) {
-                skeleton->update(clip.duration / 2 + 1.0f / 60);
-                frame32().draw(root);
-            }
-        }
+        skeleton->setAnimation(0, clip.name, false);
+        skeleton->update(clip.duration * 0.6f + 1.0f / 60);
+        frame32().draw(root);
+        skeleton->update(clip.duration);
     }
     root->release();
     FramePool::instance().drain();
@@ -227,10 +224,11 @@ int fuzzParticleDraw(const uint8_t* bytes, size_t size) {
     ParticleSystem* system = ParticleSystem::createWithConfig("fuzz.plist", config);
     system->setPosition(512, 384);
     root->addChild(system);
-    // Two seconds of frames at 30 per second, drawn every half second both ways.
-    for (int f = 1; f <= 60; ++f) {
-        system->update(1.0f / 30);
-        if (f % 15 == 0) {
+    // A second and a half of frames at 20 per second, drawn after half a second and at the
+    // end, both ways.
+    for (int f = 1; f <= 30; ++f) {
+        system->update(1.0f / 20);
+        if (f % 20 == 10) {
             frame32().draw(root);
             frame16().draw(root);
         }

@@ -100,14 +100,15 @@ std::optional<PictureHeader> gif(Bytes b) {
 }
 
 std::optional<PictureHeader> webp(Bytes b) {
-    if (!startsWith(b, 0, "RIFF") || !startsWith(b, 8, "WEBP") || b.size() < 30)
+    if (!startsWith(b, 0, "RIFF") || !startsWith(b, 8, "WEBP") || b.size() < 25)
         return std::nullopt;
-    if (startsWith(b, 12, "VP8 "))
-        return PictureHeader{"WebP", le16(b, 26) & 0x3FFF, le16(b, 28) & 0x3FFF, true};
     if (startsWith(b, 12, "VP8L")) {
         const uint32_t bits = le32(b, 21);
         return PictureHeader{"WebP", (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1, true};
     }
+    if (b.size() < 30) return std::nullopt;
+    if (startsWith(b, 12, "VP8 "))
+        return PictureHeader{"WebP", le16(b, 26) & 0x3FFF, le16(b, 28) & 0x3FFF, true};
     if (startsWith(b, 12, "VP8X")) {
         const uint32_t w = byteAt(b, 24) | byteAt(b, 25) << 8 | byteAt(b, 26) << 16;
         const uint32_t h = byteAt(b, 27) | byteAt(b, 28) << 8 | byteAt(b, 29) << 16;
@@ -212,9 +213,18 @@ PictureFileCheck checkPictureFile(const std::string& path) {
         out.refusal = "cannot be read";
         return out;
     }
-    std::string prefix(std::min<uint64_t>(static_cast<uint64_t>(size), kPictureHeaderBytes), '\0');
-    in.read(prefix.data(), static_cast<std::streamsize>(prefix.size()));
-    prefix.resize(static_cast<size_t>(in.gcount()));
+    // A few kilobytes hold the header of nearly every file; more only when they do not.
+    std::string prefix;
+    for (const uint64_t want : {uint64_t{4096}, uint64_t{kPictureHeaderBytes}}) {
+        const auto length = static_cast<size_t>(std::min(static_cast<uint64_t>(size), want));
+        if (length <= prefix.size()) break;
+        const size_t had = prefix.size();
+        prefix.resize(length);
+        in.read(prefix.data() + had, static_cast<std::streamsize>(length - had));
+        prefix.resize(had + static_cast<size_t>(in.gcount()));
+        const auto header = readPictureHeader(prefix, static_cast<uint64_t>(size));
+        if (header && header->hasData) break;
+    }
     out.header = readPictureHeader(prefix, static_cast<uint64_t>(size));
     out.refusal = pictureRefusal(prefix, static_cast<uint64_t>(size));
     return out;

@@ -115,6 +115,22 @@ void cutClipping(Attachment& a) {
     a.clipTriangles = cutIntoTriangles(outline.data(), static_cast<int>(outline.size() / 2));
 }
 
+// Texture coordinates of 1 would name the texel just past the page: a software renderer
+// that samples there reads outside the picture. A quarter texel short of it looks the same.
+void keepOffTheFarEdges(Attachment& a, const AtlasPage& page) {
+    const float most[2] = {1 - 0.25f / static_cast<float>(page.width),
+                           1 - 0.25f / static_cast<float>(page.height)};
+    for (size_t i = 0; i < a.pageUVs.size(); ++i)
+        a.pageUVs[i] = std::min(a.pageUVs[i], most[i % 2]);
+}
+
+// Whether any of the region lies on its page.
+bool hasArea(const AtlasRegion& r, const AtlasPage& page) {
+    bool cut = false;
+    const PageRect on = pageRect(r, page, cut);
+    return on.u2 > on.u1 && on.v2 > on.v1;
+}
+
 }  // namespace
 
 bool bindAtlas(SkeletonData& data, Atlas atlas, std::string& error) {
@@ -148,20 +164,25 @@ bool bindAtlas(SkeletonData& data, Atlas atlas, std::string& error) {
                     bindRegion(a, *region, page, cut);
                 else
                     bindMesh(a, *region, page, cut, uvsCut);
-                if (cut)
+                keepOffTheFarEdges(a, page);
+                if (!hasArea(*region, page)) {
+                    a.page = -1;  // nothing of it is on the page: not drawn
+                    note(data.bindWarning, notes,
+                         "region \"" + region->name + "\" lies outside its page \"" + page.file +
+                             "\"; not drawn");
+                } else if (cut)
                     note(data.bindWarning, notes,
                          "region \"" + region->name + "\" reaches outside its page \"" + page.file +
                              "\" (" + std::to_string(page.width) + " x " +
-                             std::to_string(page.height) + ")");
+                             std::to_string(page.height) + "); drawn cut to the page");
                 if (uvsCut)
                     note(data.bindWarning, notes,
                          "skins." + skin.name + "." + data.slots[slot].name + "." + key +
-                             ".uvs: outside 0..1");
+                             ".uvs: outside 0..1; drawn cut to the region");
             }
         }
     }
     if (notes > 1) data.bindWarning += " (and " + std::to_string(notes - 1) + " more)";
-    if (!data.bindWarning.empty()) data.bindWarning += "; drawn cut to the page";
     // The pose keeps room for the largest attachment each slot can show.
     size_t shown = 0;
     if (data.activeSkin >= 0)

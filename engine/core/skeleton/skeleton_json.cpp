@@ -2,6 +2,7 @@
 // versions 3.x and 4.x; animations are read in skeleton_json_animations.cpp.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/platform/art_budget.h"
 #include "engine/core/skeleton/internal/json_reader.h"
@@ -246,12 +247,12 @@ bool readAttachment(Reader& r, const json& a, const std::string& key, float scal
                                          : AttachmentKind::Path;
         int count = 0;
         std::string end;
-        if (!r.integer(a, "vertexCount", count, 0, 0, kMostVertices) ||
+        if (!r.integer(a, "vertexCount", count, 0, 0, std::numeric_limits<int>::max()) ||
             !r.string(a, "end", end, ""))
             return false;
-        if (out.kind == AttachmentKind::Clipping && count > art_budget::kClipVertices)
-            return r.fail("vertexCount",
-                          overLimit(static_cast<size_t>(count), art_budget::kClipVertices));
+        const int most =
+            out.kind == AttachmentKind::Clipping ? art_budget::kClipVertices : kMostVertices;
+        if (count > most) return r.fail("vertexCount", overLimit(static_cast<size_t>(count), most));
         out.endSlot = data.findSlot(end);
         return readVertices(r, a, count, bones, scale, out) &&
                (out.kind != AttachmentKind::Clipping || withinSide(r, out));
