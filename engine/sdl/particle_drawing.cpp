@@ -278,9 +278,14 @@ void fillThroughCopy(const DrawTarget& t, const Texels& picture, QuadBlend blend
         PixelTarget pixels;
         if (fillerTarget(copy, pixels))
             fillQuads(pixels, picture, blend, quads.data(), quads.size());
-        SDL_UpdateTexture(back, nullptr, copy->pixels, copy->pitch);
         SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(t.renderer, back, nullptr, nullptr);
+        if (SDL_UpdateTexture(back, nullptr, copy->pixels, copy->pitch) != 0 ||
+            SDL_RenderCopy(t.renderer, back, nullptr, nullptr) != 0) {
+            static bool logged = false;
+            if (!logged)
+                log("particles: the renderer refused an off-screen copy (%s)", SDL_GetError());
+            logged = true;
+        }
         SDL_RenderFlush(t.renderer);  // before the texture goes
     } else {
         static bool logged = false;
@@ -360,6 +365,12 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
     const bool cull = width > 0 && height > 0;
     const DrawBounds bounds = DrawBounds::around(t.width, t.height);
 
+    // Texture coordinates stop a quarter texel short of the far edges: the software
+    // renderer, sampling at exactly 1, would read the texel past the picture.
+    float uMost = 1, vMost = 1;
+    if (int w = 0, h = 0;
+        !filled && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && w > 0 && h > 0)
+        uMost = 1 - 0.25f / static_cast<float>(w), vMost = 1 - 0.25f / static_cast<float>(h);
     Buffers& b = buffers();
     if (filled)
         b.quads.clear();
@@ -413,10 +424,10 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
                                colour.r, colour.g, colour.b, colour.a});
             continue;
         }
-        const SDL_Vertex square[4] = {{{c0.x, c0.y}, colour, {0, 1}},
-                                      {{c1.x, c1.y}, colour, {1, 1}},
+        const SDL_Vertex square[4] = {{{c0.x, c0.y}, colour, {0, vMost}},
+                                      {{c1.x, c1.y}, colour, {uMost, vMost}},
                                       {{c2.x, c2.y}, colour, {0, 0}},
-                                      {{c3.x, c3.y}, colour, {1, 0}}};
+                                      {{c3.x, c3.y}, colour, {uMost, 0}}};
         b.addSquare(square, bounds);
     }
     if (filled) {
