@@ -10,6 +10,7 @@
 #include "engine/core/platform/store.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/skeleton/skeleton.h"
+#include "game/app/game_links.h"
 #include "game/screens/Main_Screen.h"
 #include "game/shared/globals.h"
 
@@ -127,6 +128,7 @@ void GameApplication::applicationWillEnterForeground() {
 
 void nativeLibraryStarted() {
     engine::Platform::instance().androidLog("main", "native library started");
+    linkGame();
     // Assigning destroys the application made before, if any.
     theApplication = std::make_unique<GameApplication>();
 }
@@ -146,5 +148,6 @@ void resetForFreshStart() {
     engine::JavaBridge::instance().reset();
     engine::Assets::instance().reset();
     resetGlobals();
+    linkGame();
     destroyGameApplication();
 }

@@ -1,9 +1,7 @@
 #include "game/levels/level_table.h"
 
-#include <cassert>
 #include <iterator>
 
-#include "engine/core/platform/log.h"
 #include "game/scenes/aquarium/Aquarium_Clean.h"
 #include "game/scenes/aquarium/aquarium_autoplay.h"
 #include "game/scenes/dishes/dish_autoplay.h"
@@ -13,6 +11,7 @@
 #include "game/scenes/rooms/Kitchen_Clean.h"
 #include "game/scenes/rooms/room_autoplay.h"
 #include "game/screens/Dish_Wash_Popup.h"
+#include "game/shared/globals.h"
 
 namespace {
 
@@ -46,23 +45,6 @@ static_assert(rowsAreSound(), "rows in level order, hint counts within their arr
 
 }  // namespace
 
-std::span<const LevelRow> levelRows() {
+std::span<const LevelRow> gameLevels() {
     return kLevels;
-}
-
-bool isLevelIndex(int level) {
-    return level >= 0 && level < kLevelCount;
-}
-
-const LevelRow& levelRow(int level) {
-    assert(isLevelIndex(level));
-    return kLevels[level];
-}
-
-std::string levelListing() {
-    std::string out;
-    for (const LevelRow& r : kLevels)
-        out += engine::format("level %d %s %s %g %g %s\n", r.level, r.place, r.scene, r.icon.x,
-                              r.icon.y, r.create ? "built" : "unbuilt");
-    return out;
 }

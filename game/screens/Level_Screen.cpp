@@ -4,10 +4,10 @@
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/platform.h"
 #include "engine/core/scene/action.h"
-#include "game/levels/level_table.h"
 #include "game/screens/Main_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
 

@@ -9,12 +9,12 @@
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/render.h"
-#include "game/screens/Level_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
 #include "game/shared/screen_layer.h"
+#include "game/shared/shell_links.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ void setting_panel::levelAction() {
 }
 
 void setting_panel::replace_level() {
-    engine::Director::instance().replaceScene(Level_Screen::createScene());
+    if (engine::Scene* map = createLevelMapScene()) engine::Director::instance().replaceScene(map);
 }
 
 void setting_panel::enable_setting(float) {
@@ -206,6 +206,6 @@ void setting_panel::onKeyReleased(engine::KeyCode key) {
     setKeyboardEnabled(false);
     // A tool's looping sound must not play on over the level map.
     engine::Audio::instance().stopAllEffects();
-    engine::Director::instance().replaceScene(Level_Screen::createScene(),
-                                              engine::TransitionKind::Fade, 1.0);
+    if (engine::Scene* map = createLevelMapScene())
+        engine::Director::instance().replaceScene(map, engine::TransitionKind::Fade, 1.0);
 }

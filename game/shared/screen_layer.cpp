@@ -1,7 +1,7 @@
 #include "game/shared/screen_layer.h"
 
 #include "engine/core/platform/audio.h"
-#include "game/services/BridgeClass.h"
+#include "game/shared/shell_links.h"
 
 void ScreenLayer::KeyBackOn() {
     setKeyboardEnabled(true);
@@ -16,7 +16,7 @@ void ScreenLayer::Touch_Disable() {
 }
 
 void ScreenLayer::viewScale() {
-    setScaleY(BridgeClass::scaleMyView());
+    setScaleY(shellViewScale());
 }
 
 void playTapSound() {

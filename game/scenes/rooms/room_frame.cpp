@@ -9,12 +9,12 @@
 #include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
 #include "game/scenes/rooms/room_tools.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 
 using engine::Sprite;
