@@ -15,13 +15,12 @@
 
 namespace {
 
-// The how_open values: the panel's buttons in a row along the top, or a column on the left.
-constexpr int kPanelAlongTop = 0;
-constexpr int kPanelDownLeft = 1;
+constexpr PanelLayout kPanelAlongTop = PanelLayout::AlongTop;
+constexpr PanelLayout kPanelDownLeft = PanelLayout::DownLeft;
 
 // clang-format off
 constexpr LevelRow kLevels[] = {
-    // level            place       scene                factory                     map icon    hint slots                        panel slot          how_open        demo
+    // level            place       scene                factory                     map icon    hint slots                        panel slot          panel layout    demo
     {kLevelBedroom,     "bedroom",  "Bedroom_Clean",     Bedroom_Clean::createScene, {256, 459}, hintSlots(hnd_BedroomClean, 12),  &stn_BedroomClean,  kPanelDownLeft, playRunningRoom},
     {kLevelAquarium,    "aquarium", "Aquarium_Clean",    Aquarium_Clean::createScene, {514, 419}, hintSlots(hnd_AquariumClean, 12), &stn_AquariumClean, kPanelAlongTop, playRunningAquarium},
     {kLevelBathroom,    "bathroom", "Bath_Clean",        Bath_Clean::createScene,    {769, 458}, hintSlots(hnd_Bath, 10),          &stn_Bath,          kPanelDownLeft, playRunningRoom},

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/scene/director.h"
+#include "game/scenes/level_scene.h"
 #include "game/services/setting_panel.h"
 
 using engine::Vec2;
@@ -25,13 +26,9 @@ bool mapTakesTouches() {
 // The running level's panel's level-map button once the level-complete panel has unfolded
 // (each level lays its panel out its own way), where the player sees it.
 std::optional<Vec2> levelMapButton() {
-    engine::Scene* s = engine::Director::instance().getRunningScene();
-    if (!s || s->getChildren().empty()) return std::nullopt;
-    engine::Node* layer = s->getChildren().front();
-    for (engine::Node* child : layer->getChildren())
-        if (auto* panel = dynamic_cast<setting_panel*>(child))
-            return layer->convertToWorldSpace(panel->buttonPos[1]);
-    return std::nullopt;
+    const LevelScene* scene = runningScreen<LevelScene>();
+    if (!scene) return std::nullopt;
+    return scene->convertToWorldSpace(scene->panel()->buttonPos[1]);
 }
 }  // namespace
 

@@ -79,7 +79,7 @@ void Level_Screen::Replace_Screen() {
     if (!isLevelIndex(selectedLevel) || !levelRow(selectedLevel).create) return;
     const LevelRow& row = levelRow(selectedLevel);
     // The in-level panel reads how_open while the level's scene is being built.
-    how_open = row.howOpen;
+    how_open = static_cast<int>(row.panel);
     engine::Scene* scene = row.create();
     engine::Director::instance().replaceScene(scene, engine::TransitionKind::CrossFade, 1.0);
 }

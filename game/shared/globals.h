@@ -18,6 +18,11 @@ enum Level : int {
 };
 constexpr int kLevelCount = 6;
 
+// The in-level panel's layouts, the values of `how_open`: a row along the top edge from the
+// left, a column down the left edge, a column down the right edge.
+enum class PanelLayout : int { AlongTop = 0, DownLeft = 1, DownRight = 2 };
+constexpr int kPanelLayoutCount = 3;
+
 // Process-wide state that outlives a screen. Plain variables: everything runs on the main loop.
 extern int selectedLevel;
 extern int how_open;

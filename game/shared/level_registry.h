@@ -6,6 +6,7 @@
 
 #include "engine/core/scene/geometry.h"
 #include "engine/core/scene/node.h"
+#include "game/shared/globals.h"
 
 class DemoFinger;
 class Hand_Indication;
@@ -37,7 +38,7 @@ struct LevelRow {
     engine::Vec2 icon;          // centre of map icon n = level + 1, design points
     HintSlots hints;            // none for a level without hint indicators
     setting_panel** panelSlot;  // null: the scene has no in-level panel
-    int howOpen;                // the panel layout the map sets before opening the level
+    PanelLayout panel;          // the panel's layout, set in `how_open` before it is built
     // Plays the running scene of the level to its end and says whether it was completed;
     // null: the demo leaves the level out.
     bool (*demo)(DemoFinger& finger);

@@ -19,8 +19,12 @@ void ScreenLayer::viewScale() {
     setScaleY(shellViewScale());
 }
 
+unsigned playEffect(const char* file, bool loop) {
+    return engine::Audio::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+}
+
 void playTapSound() {
-    engine::Audio::instance().playEffect("tap button.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("tap button.mp3");
 }
 
 void ScreenLayer::Tap_Sound() {

@@ -161,11 +161,8 @@ inline const std::vector<std::string> kTapFrames{"AC_taps2.png", "AC_taps1.png"}
 inline constexpr double kTapFrameSeconds = 0.1;
 inline constexpr int kTapDrips = 10;
 
-// --- hints: the hand's and the arrow's arguments ---
-inline constexpr int kHandRotation = -30;
+// --- hints: when they show, and where ---
 inline constexpr float kHintDelay = 0.1f;
-inline constexpr float kHintScale = 0.5f;
-inline constexpr int kForever = -1;
 inline constexpr engine::Vec2 kGreenBlinkAt{79, 522};
 inline constexpr engine::Vec2 kRedBlinkAt{960, 517};
 

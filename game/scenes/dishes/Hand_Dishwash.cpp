@@ -5,12 +5,10 @@
 #include "engine/core/platform/audio.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
-#include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
-#include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
@@ -49,7 +47,6 @@ constexpr Vec2 kDropFrom{512, 499};
 constexpr Vec2 kDropTo{498, 388};
 constexpr Vec2 kPouringAt{622, 506};
 constexpr Vec2 kWaterAt{508, 490};
-constexpr float kProbeFactor = 1.8f;
 
 // The pour: three drops, each raising the soap on the plate by 70.
 constexpr int kDrops = 3;
@@ -67,18 +64,10 @@ constexpr float kBubblesAfterTap = 0.2f;
 constexpr double kBubbleFade = 2.0;
 constexpr float kInputGapAfterRelease = 0.2f;
 
-// The hint arguments of this scene.
-constexpr int kHandRotation = -30;
-constexpr float kHintScale = 0.5f;
-constexpr int kForever = -1;
 constexpr int kHandleBlinks = -5;  // unsigned: in effect for ever, until the next hint
 
 uint8_t fadedBy(uint8_t opacity, int by) {
     return static_cast<uint8_t>(std::max(0, opacity - by));
-}
-
-void playEffect(const char* file, bool loop = false) {
-    engine::Audio::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
 }
 
 engine::ActionPtr thenOpacity(double wait, uint8_t opacity) {
@@ -126,12 +115,8 @@ engine::Scene* Hand_Dishwash::createScene() {
     return createScreenScene<Hand_Dishwash>("Hand_Dishwash");
 }
 
-Hand_Indication* Hand_Dishwash::hint() const {
-    return hnd_Hand_Dishwash[0];
-}
-setting_panel* Hand_Dishwash::panel() const {
-    return stn_Hand_Dishwash;
-}
+Hand_Dishwash::Hand_Dishwash()
+    : LevelScene(kLevelDishWashing, hintSlots(hnd_Hand_Dishwash, 1), &stn_Hand_Dishwash) {}
 
 // --- building ---
 
@@ -223,15 +208,9 @@ void Hand_Dishwash::build() {
                 tapWater->stopSystem();
                 addChild(tapWater, 0);
                 break;
-            case W::Probe: {
-                toolTip = Sprite::create("CloseNormal.png");
-                toolTip->setPosition(kParked);
-                const ScaleFactors f = scaleFactors();
-                toolTip->setScale(kProbeFactor * f.x, kProbeFactor * f.y * ScaleXY);
-                addChild(toolTip, -55);
-                toolTip->setVisible(false);
+            case W::Probe:
+                toolTip = addToolTip();
                 break;
-            }
         }
     }
 }
@@ -245,14 +224,10 @@ bool Hand_Dishwash::init() {
         basketSlotPos[i] = kPlatePlaces[i].basket;
     }
 
-    stn_Hand_Dishwash = setting_panel::create();
-    addChild(stn_Hand_Dishwash, 100);
-    hnd_Hand_Dishwash[0] = Hand_Indication::create();
-    addChild(hnd_Hand_Dishwash[0], 100);
+    buildPanelAndHints();
     build();
 
-    hint()->OneWayMove(dirtyPlates[0]->getPosition(), washPlate->getPosition(), kHandRotation, 0.1f,
-                       kHintScale, kForever);
+    handMove(dirtyPlates[0]->getPosition(), washPlate->getPosition(), 0.1f);
     finishBuild();
     return true;
 }
@@ -347,9 +322,7 @@ void Hand_Dishwash::dropPlateAtSpot() {
     washPlate->runAction(thenOpacity(0.2, kReady));
     washDirt->runAction(thenOpacity(0.2, kReady));
     soapBottle->setOpacity(kReady);
-    if (hinting())
-        hint()->OneWayMove(soapBottle->getPosition(), washPlate->getPosition(), kHandRotation, 0.2f,
-                           kHintScale, kForever);
+    if (hinting()) handMove(soapBottle->getPosition(), washPlate->getPosition(), 0.2f);
 }
 
 // --- step 2: the soap ---
@@ -404,9 +377,7 @@ void Hand_Dishwash::Liquid_Drop_Done() {
     soapBottle->runAction(comeBack(kWaiting));
     washStep = 3;
     spongePanel->setOpacity(kReady);
-    if (hinting())
-        hint()->OneWayMove(spongePanel->getPosition(), washPlate->getPosition(), kHandRotation,
-                           0.2f, kHintScale, kForever);
+    if (hinting()) handMove(spongePanel->getPosition(), washPlate->getPosition(), 0.2f);
 }
 
 // --- step 3: the sponge ---
@@ -419,7 +390,7 @@ void Hand_Dishwash::takeSponge() {
     spongeInHand->setOpacity(kReady);
     spongeInHand->setPosition(touchPoint);
     if (washDirt->getOpacity() == kArrowAgainAt && hinting())
-        hint()->ArrowHint(washPlate->getPosition(), kHandRotation, 0.1f, kHintScale, kForever);
+        arrowHint(0, washPlate->getPosition(), 0.1f);
 }
 
 void Hand_Dishwash::scrub() {
@@ -428,8 +399,7 @@ void Hand_Dishwash::scrub() {
     Spoomch_Chk();
     if (wipeSoundBusy) return;
     wipeSoundBusy = true;
-    wipeSoundId =
-        engine::Audio::instance().playEffect("Toilet Cleaning Brush.mp3", false, 1.0f, 0.0f, 1.0f);
+    wipeSoundId = playEffect("Toilet Cleaning Brush.mp3");
     scheduleOnce([this] { Sound_Allow(); }, kScrubSoundRest, "Sound_Allow");
 }
 
@@ -456,8 +426,7 @@ void Hand_Dishwash::plateClean() {
     hint()->Particle(washPlate->getPosition(), 0, false);
     washStep = 4;
     blueTap->setOpacity(kReady);
-    if (hinting())
-        hint()->Blink(blueTap->getPosition(), kHandRotation, 0.1f, kHintScale, kHandleBlinks);
+    if (hinting()) handBlink(blueTap->getPosition(), 0.1f, {.repeat = kHandleBlinks});
     isDragging = false;
     spongeInHand->runAction(putBack(spongePanel->getPosition()));
     spongePanel->runAction(comeBack(kWaiting));
@@ -485,7 +454,7 @@ void Hand_Dishwash::turnWaterOn() {
     pulseHandle(blueTap);
     tapWater->resetSystem();
     scheduleOnce([this] { Remove_Bubble(); }, kBubblesAfterTap, "Remove_Bubble");
-    wipeSoundId = engine::Audio::instance().playEffect("Shower.mp3", true, 1.0f, 0.0f, 1.0f);
+    wipeSoundId = playEffect("Shower.mp3", true);
 }
 
 void Hand_Dishwash::Remove_Bubble() {
@@ -496,8 +465,7 @@ void Hand_Dishwash::Remove_Bubble() {
 void Hand_Dishwash::Water_Done() {
     washStep = 5;
     redTap->setOpacity(kReady);
-    if (hinting())
-        hint()->Blink(redTap->getPosition(), kHandRotation, 0.1f, kHintScale, kHandleBlinks);
+    if (hinting()) handBlink(redTap->getPosition(), 0.1f, {.repeat = kHandleBlinks});
 }
 
 void Hand_Dishwash::turnWaterOff() {
@@ -508,9 +476,7 @@ void Hand_Dishwash::turnWaterOff() {
     pulseHandle(redTap);
     tapWater->stopSystem();
     washStep = 6;
-    if (hinting())
-        hint()->OneWayMove(washPlate->getPosition(), basketPlates[0]->getPosition(), kHandRotation,
-                           0.1f, kHintScale, kForever);
+    if (hinting()) handMove(washPlate->getPosition(), basketPlates[0]->getPosition(), 0.1f);
 }
 
 // --- step 6: the clean plate into the basket ---
@@ -526,9 +492,7 @@ void Hand_Dishwash::takeWashedPlate() {
     plate->setOpacity(kReady);
     washPlate->setOpacity(kHidden);
     plateDirt[plateIndex]->setVisible(false);
-    if (hinting())
-        hint()->ArrowHint(basketPlates[0]->getPosition(), kHandRotation, 0.1f, kHintScale,
-                          kForever);
+    if (hinting()) arrowHint(0, basketPlates[0]->getPosition(), 0.1f);
 }
 
 void Hand_Dishwash::dropPlateInBasket() {
@@ -557,8 +521,5 @@ void Hand_Dishwash::dropPlateInBasket() {
 }
 
 void Hand_Dishwash::levelDone() {
-    isLevel_Done[kLevelDishWashing] = true;
-    engine::Director::instance().store().setBool(levelDoneKey(kLevelDishWashing), true);
-    panel()->OpenSetting_Pannal();
-    hint()->Particle({512, 384}, 0.2f, true);
+    markLevelDone(0.2f);
 }

@@ -2,12 +2,10 @@
 
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
-#include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
-#include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 
@@ -20,14 +18,13 @@ std::string itemPicture(const char* pattern, int i) {
     return engine::format(pattern, i + 1);
 }
 
-Hand_Indication* hint() {
-    return hnd_MachineDish[0];
-}
-
 // A node that is not the item in the hand any more (on its way back) gives up its tag, so
 // that the next pick of the same item finds only the new one.
 constexpr int kNoItem = -1;
 }  // namespace
+
+Machine_Dishwash::Machine_Dishwash()
+    : LevelScene(kLevelDishWashing, hintSlots(hnd_MachineDish, 1), &stn_MachineDish) {}
 
 engine::Scene* Machine_Dishwash::createScene() {
     return createScreenScene<Machine_Dishwash>("Machine_Dishwash");
@@ -40,14 +37,10 @@ bool Machine_Dishwash::init() {
     isUnloading = false;
     holdingTouch = -1;
 
-    stn_MachineDish = setting_panel::create();
-    addChild(stn_MachineDish, 100);
-    hnd_MachineDish[0] = Hand_Indication::create();
-    addChild(hnd_MachineDish[0], 100);
+    buildPanelAndHints();
 
     build();
-    hint()->OneWayMove(basketItems[0]->getPosition(), scaled(kIntoMachineHint), kHandRotation, 0.2f,
-                       kHintScale, kForever);
+    handMove(basketItems[0]->getPosition(), scaled(kIntoMachineHint), 0.2f);
     finishBuild();
     return true;
 }
@@ -157,8 +150,7 @@ void Machine_Dishwash::openDoor() {
     hint()->HideHand();
     door->setOpacity(kDoorWaiting);
     door->setTexture(kDoorOpenPicture);
-    hint()->OneWayMove(scaled(kIntoMachineHint), basketItems[0]->getPosition(), kHandRotation, 0.2f,
-                       kHintScale, kForever);
+    handMove(scaled(kIntoMachineHint), basketItems[0]->getPosition(), 0.2f);
     isUnloading = true;
 }
 
@@ -193,7 +185,7 @@ void Machine_Dishwash::load(Sprite* held) {
     praiseOnEven();
     if (movedCount < kLoadsDone) return;
     door->setOpacity(kDoorReadyToClose);
-    hint()->Blink(scaled(kCloseDoorHint), kHandRotation, 0.1f, kHintScale, kForever);
+    handBlink(scaled(kCloseDoorHint), 0.1f);
 }
 
 void Machine_Dishwash::unload(Sprite* held) {
@@ -238,7 +230,7 @@ void Machine_Dishwash::Machine_Effect() {
 
 void Machine_Dishwash::MachineDurt_Clean() {
     door->setOpacity(kDoorReadyToOpen);
-    hint()->Blink(scaled(kOpenDoorHint), kHandRotation, 0.1f, kHintScale, kForever);
+    handBlink(scaled(kOpenDoorHint), 0.1f);
     for (int i = 0; i < kItemCount; ++i)
         machineItems[i]->setTexture(itemPicture(kMachineCleanPicture, i));
 }
@@ -246,8 +238,5 @@ void Machine_Dishwash::MachineDurt_Clean() {
 // --- the end ---
 
 void Machine_Dishwash::completeLevel() {
-    stn_MachineDish->OpenSetting_Pannal();
-    hint()->Particle({512, 384}, 0.2f, true);
-    isLevel_Done[kLevelDishWashing] = true;
-    engine::Director::instance().store().setBool(levelDoneKey(kLevelDishWashing), true);
+    markLevelDone(0.2f);
 }

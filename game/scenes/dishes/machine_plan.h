@@ -63,9 +63,6 @@ inline constexpr engine::Vec2 kBasketAt{193, 138};
 inline constexpr engine::Vec2 kIntoMachineHint{771, 258};
 inline constexpr engine::Vec2 kCloseDoorHint{426, 260};
 inline constexpr engine::Vec2 kOpenDoorHint{804, 258};
-inline constexpr int kHandRotation = -30;
-inline constexpr float kHintScale = 0.5f;
-inline constexpr int kForever = -1;
 
 // The wash: wobbles of squash and stretch, each way over one step.
 inline constexpr double kWashDelay = 0.5;

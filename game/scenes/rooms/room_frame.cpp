@@ -6,7 +6,6 @@
 #include "engine/core/platform/audio.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
-#include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "game/scenes/rooms/room_tools.h"
@@ -14,7 +13,6 @@
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
-#include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 
 using engine::Sprite;
@@ -22,19 +20,9 @@ using engine::Vec2;
 using namespace rooms;
 
 namespace {
-void playEffect(const char* file, bool loop = false) {
-    engine::Audio::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
-
 std::string numbered(const char* pattern, int n) {
     return engine::format(pattern, n);
 }
-
-// The hint arguments every room passes.
-constexpr float kHintScale = 0.5f;
-constexpr int kForever = -1;
-constexpr int kArrowRotation = 30;
-constexpr int kHandRotation = -30;
 
 // An item this faint is clean; each rubbing move takes this much away.
 constexpr int kFadeStep = 5;
@@ -47,7 +35,7 @@ constexpr int kPutAwayOpacity = 250;
 constexpr Vec2 kHeldWasteOffset{0, 30};
 }  // namespace
 
-Room_Clean::Room_Clean(const RoomPlan& plan) : plan_(plan) {}
+Room_Clean::Room_Clean(const RoomPlan& plan) : LevelScene(plan.level), plan_(plan) {}
 
 const ToolSpec& Room_Clean::tool(int t) const {
     return plan_.tools[t - 1];
@@ -70,27 +58,12 @@ bool Room_Clean::init() {
     toolsInHand.assign(tools, nullptr);
     jets.assign(tools, nullptr);
 
-    const LevelRow& row = levelRow(plan_.level);
-    setting_panel* settings = setting_panel::create();
-    *row.panelSlot = settings;
-    addChild(settings, 100);
-    for (int i = 0; i < row.hints.count; ++i) {
-        Hand_Indication* h = Hand_Indication::create();
-        row.hints.slots[i] = h;
-        addChild(h, 100);
-    }
+    buildPanelAndHints();
 
     for (const BuildRow& r : plan_.buildOrder) build(r);
     shareDirtLists();
     start();
     return true;
-}
-
-Hand_Indication* Room_Clean::hint(int i) const {
-    return levelRow(plan_.level).hints.slots[i];
-}
-setting_panel* Room_Clean::panel() const {
-    return *levelRow(plan_.level).panelSlot;
 }
 
 Sprite* Room_Clean::addScaledSprite(const char* picture, Vec2 at, int zOrder) {
@@ -200,12 +173,7 @@ void Room_Clean::buildToolTray() {
         toolIcons[t - 1] = icon;
     }
 
-    toolTip = Sprite::create("CloseNormal.png");
-    toolTip->setPosition(kParked);
-    const ScaleFactors f = scaleFactors();
-    toolTip->setScale(1.8f * f.x, 1.8f * f.y * ScaleXY);
-    addChild(toolTip, -55);
-    toolTip->setVisible(false);
+    toolTip = addToolTip();
 
     if (plan_.toolBuildOrder.empty()) {
         for (int t = 1; t <= toolCount(); ++t) buildToolInHand(t);
@@ -241,8 +209,7 @@ void Room_Clean::buildToolInHand(int t) {
 
 void Room_Clean::start() {
     if (plan_.handHintAtStart)
-        hint(0)->OneWayMove(wasteHome.front(), scaled(plan_.containers.front().place),
-                            kHandRotation, 1.0f, kHintScale, kForever);
+        handMove(wasteHome.front(), scaled(plan_.containers.front().place), 1.0f);
     finishBuild();
 }
 
@@ -348,8 +315,8 @@ void Room_Clean::pickWaste() {
         heldObject = i;
         isDragging = true;
         if (binnedCount == 0)
-            hint(0)->ArrowHint(scaled(plan_.containers[wasteContainer[i]].arrowAt), kArrowRotation,
-                               0, kHintScale, kForever);
+            arrowHint(0, scaled(plan_.containers[wasteContainer[i]].arrowAt), 0,
+                      {.rotation = kArrowTilt});
     }
 }
 
@@ -371,8 +338,7 @@ void Room_Clean::pickTool() {
         if (jets[t - 1]) jets[t - 1]->resetSystem();
         for (int i = 0; i < dirtCount(t); ++i) {
             if (toolCanWork(t, i))
-                hint(i)->ArrowHint(dirt[t - 1][i]->getPosition(), spec.arrowRotation, 0, kHintScale,
-                                   kForever);
+                arrowHint(i, dirt[t - 1][i]->getPosition(), 0, {.rotation = spec.arrowRotation});
         }
         if (spec.pickSound) playEffect(spec.pickSound, true);
     }
@@ -399,7 +365,7 @@ void Room_Clean::moveHeld() {
 void Room_Clean::restartMoveSound(const ToolSpec& spec) {
     if (moveSoundBusy) return;
     moveSoundBusy = true;
-    moveSoundId = engine::Audio::instance().playEffect(spec.moveSound, false, 1.0f, 0.0f, 1.0f);
+    moveSoundId = playEffect(spec.moveSound);
     scheduleOnce([this] { Sound_Allow(); }, spec.moveSoundEvery, "Sound_Allow");
 }
 
@@ -425,10 +391,6 @@ void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
         putToolDown();
     else
         releaseOwn();
-}
-
-void Room_Clean::hideAllArrows() {
-    for (int i = 0; i < levelRow(plan_.level).hints.count; ++i) hint(i)->HideArrow();
 }
 
 // An object counts only on its own container; anywhere else it goes home.
@@ -538,10 +500,7 @@ int Room_Clean::stagesToFinish() const {
 
 void Room_Clean::Done_AllTool() {
     if (phaseCount < stagesToFinish() || !ownTasksDone()) return;
-    isLevel_Done[plan_.level] = true;
-    engine::Director::instance().store().setBool(levelDoneKey(plan_.level), true);
-    hint(0)->Particle({512, 384}, 0.1f, true);
-    panel()->OpenSetting_Pannal();
+    markLevelDone(0.1f);
 }
 
 Vec2 Room_Clean::touchToReach(int t, Vec2 target) const {
