@@ -13,6 +13,7 @@
 #include "game/app/game_links.h"
 #include "game/screens/Main_Screen.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 
 namespace {
 
@@ -61,9 +62,10 @@ void setUpLevelFlags() {
     engine::KeyValueStore& store = engine::Director::instance().store();
     if (!store.getBool(kFirstRunKey)) {
         store.setBool(kFirstRunKey, true);
-        for (int level = 0; level < kLevelCount; ++level) store.setBool(levelDoneKey(level), false);
+        for (int level = 0; level < levelCount(); ++level)
+            store.setBool(levelDoneKey(level), false);
     }
-    for (int level = 0; level < kLevelCount; ++level)
+    for (int level = 0; level < levelCount(); ++level)
         isLevel_Done[level] = store.getBool(levelDoneKey(level));
 }
 

@@ -40,6 +40,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #ifdef GW_WINDOW_BUILD
 // --- the window build: desktop activity, software drawing when headless, the no-display demo
 #include <memory>
+#include <vector>
 
 #include "engine/core/scene/director.h"
 #include "engine/sdl/desktop_activity.h"
@@ -75,7 +76,7 @@ int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     nativeLibraryStarted();
     if (!host.start(*currentGameApplication())) return 1;
     auto capture = engine::MomentCapture::create(options.frameSize, folder);
-    bool seen[kLevelCount] = {};
+    std::vector<bool> seen(levelRows().size());
     host.afterFrame = [&] {
         for (const LevelRow& row : levelRows())
             if (isLevel_Done[row.level] && !seen[row.level]) {

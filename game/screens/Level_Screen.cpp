@@ -39,11 +39,9 @@ void Level_Screen::buildBackdrop() {
 
 void Level_Screen::buildIcons() {
     for (const LevelRow& row : levelRows()) {
-        const int n = row.level + 1;
-        const char* pattern =
-            isLevel_Done[row.level] ? "LS_Icon_Clean_%d.png" : "LS_Icon_Dirt_%d.png";
-        levelIcons[n - 1] = placeSprite(this, engine::format(pattern, n), row.icon);
-        levelIcons[n - 1]->setOpacity(kIconOpen);
+        const char* picture = isLevel_Done[row.level] ? row.cleanIcon : row.dirtyIcon;
+        levelIcons.push_back(placeSprite(this, picture, row.icon));
+        levelIcons.back()->setOpacity(kIconOpen);
     }
 }
 
@@ -90,7 +88,7 @@ bool Level_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
         Touch_Disable();
         homeButton->runAction(pressFeedback([this] { Replace_Home(); }));
     }
-    for (int n = 1; n <= kLevelCount; ++n) {
+    for (int n = 1; n <= static_cast<int>(levelIcons.size()); ++n) {
         engine::Sprite* icon = levelIcons[n - 1];
         // An icon already pressing cannot start its level twice.
         if (!icon->getBoundingBox().containsPoint(touchPoint) ||

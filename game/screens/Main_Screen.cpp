@@ -9,6 +9,7 @@
 #include "game/screens/Level_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
 
@@ -58,7 +59,7 @@ bool Main_Screen::init() {
 
 void Main_Screen::clearLevelMarks() {
     engine::KeyValueStore& store = engine::Director::instance().store();
-    for (int level = 0; level < kLevelCount; ++level) {
+    for (int level = 0; level < levelCount(); ++level) {
         store.setBool(levelDoneKey(level), false);
         isLevel_Done[level] = store.getBool(levelDoneKey(level));
     }

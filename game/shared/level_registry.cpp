@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/platform/log.h"
+#include "game/shared/globals.h"
 
 namespace {
 std::vector<LevelRow>& rows() {
@@ -20,6 +21,11 @@ void registerLevels(std::span<const LevelRow> table) {
         assert(r.hints.count <= r.hints.capacity && "hint count within its array");
         (void)r;
     }
+    isLevel_Done.resize(rows().size(), false);
+}
+
+int levelCount() {
+    return static_cast<int>(rows().size());
 }
 
 std::span<const LevelRow> levelRows() {
@@ -27,7 +33,7 @@ std::span<const LevelRow> levelRows() {
 }
 
 bool isLevelIndex(int level) {
-    return level >= 0 && level < static_cast<int>(rows().size());
+    return level >= 0 && level < levelCount();
 }
 
 const LevelRow& levelRow(int level) {

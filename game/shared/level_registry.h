@@ -36,6 +36,8 @@ struct LevelRow {
     // Builds that scene; null while the level is not built (its icon then does nothing).
     engine::Scene* (*create)();
     engine::Vec2 icon;          // centre of map icon n = level + 1, design points
+    const char* dirtyIcon;      // the icon's picture until the level is done
+    const char* cleanIcon;      // and once it is
     HintSlots hints;            // none for a level without hint indicators
     setting_panel** panelSlot;  // null: the scene has no in-level panel
     PanelLayout panel;          // the panel's layout, set in `how_open` before it is built
@@ -45,8 +47,9 @@ struct LevelRow {
 };
 
 // The level table, registered by the app at start-up (the game's rows live in game/levels,
-// above the scenes they name) and read here by every layer.
+// above the scenes they name) and read here by every layer. Registering sizes the done flags.
 void registerLevels(std::span<const LevelRow> rows);
+int levelCount();
 
 // All rows, by level index.
 std::span<const LevelRow> levelRows();

@@ -5,6 +5,7 @@
 #include "engine/core/platform/log.h"
 #include "game/screens/Level_Screen.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/game/support/shell_probe.h"
 
@@ -14,7 +15,10 @@ using engine::Vec2;
 
 constexpr Vec2 kPlay{695, 367};
 constexpr Vec2 kHome{70, 700};
-constexpr Vec2 kIcons[6] = {{256, 459}, {514, 419}, {769, 458}, {215, 219}, {513, 224}, {810, 219}};
+// Icon n is the row of level n - 1.
+Vec2 iconAt(int n) {
+    return levelRow(n - 1).icon;
+}
 
 class ShellMapTest : public GameTest {
   protected:
@@ -30,10 +34,8 @@ class ShellMapTest : public GameTest {
     }
     void tapAt(Vec2 p) { tap(p.x, p.y); }
     engine::Sprite* icon(int n) {
-        const std::string dirty = engine::format("LS_Icon_Dirt_%d.png", n);
-        const std::string clean = engine::format("LS_Icon_Clean_%d.png", n);
-        engine::Sprite* s = spriteShowing(dirty);
-        return s ? s : spriteShowing(clean);
+        engine::Sprite* s = spriteShowing(levelRow(n - 1).dirtyIcon);
+        return s ? s : spriteShowing(levelRow(n - 1).cleanIcon);
     }
 };
 
@@ -46,14 +48,14 @@ TEST_F(ShellMapTest, IconsShowCleanPicturesForDoneLevelsOnly) {
         {true, false, false, false, false, true},
     };
     for (const Flags& flags : cases) {
-        for (int level = 0; level < kLevelCount; ++level) isLevel_Done[level] = flags[level];
+        for (int level = 0; level < levelCount(); ++level) isLevel_Done[level] = flags[level];
         openMap();
         for (int n = 1; n <= 6; ++n) {
             SCOPED_TRACE("icon " + std::to_string(n));
-            const char* pattern = flags[n - 1] ? "LS_Icon_Clean_%d.png" : "LS_Icon_Dirt_%d.png";
-            engine::Sprite* s = spriteShowing(engine::format(pattern, n));
+            const LevelRow& row = levelRow(n - 1);
+            engine::Sprite* s = spriteShowing(flags[n - 1] ? row.cleanIcon : row.dirtyIcon);
             ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->getPosition(), kIcons[n - 1]);
+            EXPECT_EQ(s->getPosition(), iconAt(n));
             EXPECT_EQ(s->getOpacity(), 255);
         }
     }
@@ -68,8 +70,7 @@ TEST_F(ShellMapTest, AfterTheTitleScreenEveryLevelIsDirty) {
     tapAt(kPlay);
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Level_Screen");
-    for (int n = 1; n <= 6; ++n)
-        EXPECT_NE(spriteShowing(engine::format("LS_Icon_Dirt_%d.png", n)), nullptr) << n;
+    for (int n = 1; n <= 6; ++n) EXPECT_NE(spriteShowing(levelRow(n - 1).dirtyIcon), nullptr) << n;
 }
 
 TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
@@ -111,18 +112,18 @@ TEST_F(ShellMapTest, EachIconStoresItsLevelAndPanelLayout) {
         openMapReady();
         clearTrace();
 
-        tapAt(kIcons[c.n - 1]);
+        tapAt(iconAt(c.n));
         EXPECT_TRUE(appearInOrder(traceLines(),
                                   {"sound \"tap button.mp3\"", "sound \"tool_particle.mp3\""}));
         EXPECT_FALSE(traced("input off"));
         EXPECT_EQ(selectedLevel, c.n - 1);
         engine::ParticleSystem* sparkle = firstParticleSystem();
         ASSERT_NE(sparkle, nullptr);
-        EXPECT_EQ(sparkle->getPosition(), kIcons[c.n - 1]);
+        EXPECT_EQ(sparkle->getPosition(), iconAt(c.n));
         EXPECT_EQ(sparkle->restarts(), 1);
 
         wait(0.1);
-        tapAt(kIcons[c.n - 1]);  // still pressing: ignored
+        tapAt(iconAt(c.n));  // still pressing: ignored
         EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), 1);
 
         wait(0.35);
@@ -134,7 +135,7 @@ TEST_F(ShellMapTest, EachIconStoresItsLevelAndPanelLayout) {
             EXPECT_EQ(runningSceneName(), "Level_Screen");
             EXPECT_EQ(how_open, 1);
             // The map still works.
-            tapAt(kIcons[c.n - 1]);
+            tapAt(iconAt(c.n));
             EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), 2);
         }
     }

@@ -25,7 +25,6 @@ constexpr double kFrame = 1.0 / 60;
 constexpr engine::Vec2 kPlay{695, 367};
 constexpr engine::Vec2 kRate{555, 280};
 constexpr engine::Vec2 kMoreApps{60, 715};
-constexpr engine::Vec2 kBathroom{769, 458};
 constexpr engine::Vec2 kSettings{60, 710};
 constexpr engine::Vec2 kShare{60, 395};
 constexpr double kEntranceOver = 2.6;
@@ -83,7 +82,7 @@ TEST_F(JniGameTest, ShareReachesTheActivityWithTheBareFileName) {
     wait(kEntranceOver);
     tapAt(kPlay);
     wait(2.5);
-    tapAt(kBathroom);
+    tapAt(levelRow(kLevelBathroom).icon);
     wait(3);
     tapAt(kSettings);
     wait(1.5);

@@ -14,7 +14,8 @@ const std::map<std::string, double> kLongerGates{{"Aquarium_Clean", 4.64 + 1.0 +
 }  // namespace
 
 std::vector<MonkeyScene> monkeyScenes() {
-    linkGame();  // the cases are listed before any test starts the game
+    // Cases are listed before any test starts the game; a test's own table stays as it is.
+    if (levelRows().empty()) linkGame();
     std::vector<MonkeyScene> scenes(2);
     scenes[0].name = "Main_Screen";
     scenes[1].name = "Level_Screen";
