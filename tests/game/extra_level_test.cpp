@@ -80,32 +80,27 @@ class ExtraLevelTest : public GameTest {
         GameTest::createApplication();
         registerTinyLevel();
     }
-    bool takesTouches(const std::string& scene) {
-        return runningSceneName() == scene && inputReachesScene();
-    }
-    void waitFor(const std::string& scene) {
-        for (int i = 0; i < 600 && !takesTouches(scene); ++i) host().frame();
+    bool shows(const std::string& scene) {
+        return waitUntil([&] { return runningSceneName() == scene && inputReachesScene(); }, 10);
     }
 };
 
 TEST_F(ExtraLevelTest, ItsIconIsOnTheMapAndOpensItsSceneWhichCompletesIt) {
     startApp();
-    waitFor("Main_Screen");
+    ASSERT_TRUE(shows("Main_Screen"));
     wait(1.0);
-    tap(kPlayButton.x, kPlayButton.y);
-    waitFor("Level_Screen");
-    ASSERT_TRUE(takesTouches("Level_Screen"));
+    tap(kPlayButton);
+    ASSERT_TRUE(shows("Level_Screen"));
 
-    tap(kTinyIcon.x, kTinyIcon.y);
-    waitFor("Tiny_Clean");
-    ASSERT_TRUE(takesTouches("Tiny_Clean"));
+    tap(kTinyIcon);
+    ASSERT_TRUE(shows("Tiny_Clean"));
     EXPECT_TRUE(traced("scene Tiny_Clean crossfade 1.000"));
     EXPECT_EQ(how_open, static_cast<int>(PanelLayout::DownRight));
     ASSERT_NE(stn_Tiny, nullptr);
     ASSERT_NE(hnd_Tiny[0], nullptr);
     EXPECT_EQ(hnd_Tiny[1], nullptr);  // one slot filled, as its row says
 
-    tap(kToyAt.x, kToyAt.y);
+    tap(kToyAt);
     EXPECT_TRUE(isLevel_Done[kTinyLevel]);
     EXPECT_TRUE(traced("store \"isLevelDone6\" true"));
     EXPECT_TRUE(stn_Tiny->settingsOpen);

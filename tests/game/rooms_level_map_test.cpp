@@ -20,10 +20,10 @@ TEST_P(RoomFromMapTest, EachLevelPlaysFromTheLevelMapToItsEndAndTheMapShowsItCle
     startApp();
     ASSERT_TRUE(waitUntil([&] { return takesTouches("Main_Screen"); }, 5));
     wait(1.0);
-    tap(kPlayButton.x, kPlayButton.y);
+    tap(kPlayButton);
     ASSERT_TRUE(waitUntil([&] { return takesTouches("Level_Screen"); }, 5));
 
-    tap(row.icon.x, row.icon.y);
+    tap(row.icon);
     ASSERT_TRUE(waitUntil([&] { return takesTouches(c.scene); }, 5));
     EXPECT_TRUE(traced(std::string("scene ") + c.scene + " crossfade 1.000"));
     current = &c;
@@ -33,7 +33,7 @@ TEST_P(RoomFromMapTest, EachLevelPlaysFromTheLevelMapToItsEndAndTheMapShowsItCle
     if (c.hasToys) {
         for (const engine::Sprite* s : {bedroom().pictureFrameSprite(), bedroom().lampSprite()}) {
             const Vec2 p = pointOn(s);
-            tap(p.x, p.y);
+            tap(p);
         }
     }
     const std::string key = engine::format("isLevelDone%d", c.level);
@@ -42,7 +42,7 @@ TEST_P(RoomFromMapTest, EachLevelPlaysFromTheLevelMapToItsEndAndTheMapShowsItCle
 
     // The level-complete panel's pulsing button leads back to the map, which shows it clean.
     wait(1.0);
-    tap(kLevelMapButton.x, kLevelMapButton.y);
+    tap(kLevelMapButton);
     ASSERT_TRUE(waitUntil([&] { return takesTouches("Level_Screen"); }, 3));
     clearTrace();
     host().dump();

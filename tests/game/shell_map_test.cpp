@@ -15,10 +15,6 @@ using engine::Vec2;
 
 constexpr Vec2 kPlay{695, 367};
 constexpr Vec2 kHome{70, 700};
-// Icon n is the row of level n - 1.
-Vec2 iconAt(int n) {
-    return levelRow(n - 1).icon;
-}
 
 class ShellMapTest : public GameTest {
   protected:
@@ -32,7 +28,6 @@ class ShellMapTest : public GameTest {
         openMap();
         wait(1.05);
     }
-    void tapAt(Vec2 p) { tap(p.x, p.y); }
     engine::Sprite* icon(int n) {
         engine::Sprite* s = spriteShowing(levelRow(n - 1).dirtyIcon);
         return s ? s : spriteShowing(levelRow(n - 1).cleanIcon);
@@ -55,7 +50,7 @@ TEST_F(ShellMapTest, IconsShowCleanPicturesForDoneLevelsOnly) {
             const LevelRow& row = levelRow(n - 1);
             engine::Sprite* s = spriteShowing(flags[n - 1] ? row.cleanIcon : row.dirtyIcon);
             ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->getPosition(), iconAt(n));
+            EXPECT_EQ(s->getPosition(), levelRow(n - 1).icon);
             EXPECT_EQ(s->getOpacity(), 255);
         }
     }
@@ -67,7 +62,7 @@ TEST_F(ShellMapTest, AfterTheTitleScreenEveryLevelIsDirty) {
     isLevel_Done[2] = true;
     startApp();
     wait(1.5);
-    tapAt(kPlay);
+    tap(kPlay);
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Level_Screen");
     for (int n = 1; n <= 6; ++n) EXPECT_NE(spriteShowing(levelRow(n - 1).dirtyIcon), nullptr) << n;
@@ -78,7 +73,7 @@ TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
     for (int visit = 1; visit <= 3; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit));
         wait(1.5);
-        tapAt(kPlay);
+        tap(kPlay);
         wait(0.3);
         clearTrace();
         for (int i = 0; i < 20 && !traced("scene Level_Screen"); ++i) host().frame();
@@ -87,7 +82,7 @@ TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
         host().frame();
         EXPECT_EQ(countTrace("ad-show \"gameover\""), 1);
         wait(1.1);
-        tapAt(kHome);
+        tap(kHome);
         wait(0.45);
         ASSERT_EQ(runningSceneName(), "Main_Screen");
     }
@@ -112,18 +107,18 @@ TEST_F(ShellMapTest, EachIconStoresItsLevelAndPanelLayout) {
         openMapReady();
         clearTrace();
 
-        tapAt(iconAt(c.n));
+        tap(levelRow(c.n - 1).icon);
         EXPECT_TRUE(appearInOrder(traceLines(),
                                   {"sound \"tap button.mp3\"", "sound \"tool_particle.mp3\""}));
         EXPECT_FALSE(traced("input off"));
         EXPECT_EQ(selectedLevel, c.n - 1);
         engine::ParticleSystem* sparkle = firstParticleSystem();
         ASSERT_NE(sparkle, nullptr);
-        EXPECT_EQ(sparkle->getPosition(), iconAt(c.n));
+        EXPECT_EQ(sparkle->getPosition(), levelRow(c.n - 1).icon);
         EXPECT_EQ(sparkle->restarts(), 1);
 
         wait(0.1);
-        tapAt(iconAt(c.n));  // still pressing: ignored
+        tap(levelRow(c.n - 1).icon);  // still pressing: ignored
         EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), 1);
 
         wait(0.35);
@@ -135,7 +130,7 @@ TEST_F(ShellMapTest, EachIconStoresItsLevelAndPanelLayout) {
             EXPECT_EQ(runningSceneName(), "Level_Screen");
             EXPECT_EQ(how_open, 1);
             // The map still works.
-            tapAt(iconAt(c.n));
+            tap(levelRow(c.n - 1).icon);
             EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), 2);
         }
     }
@@ -147,7 +142,7 @@ TEST_F(ShellMapTest, TouchesBetweenTheIconsDoNothing) {
     // Gaps between neighbouring icons, and open grass.
     for (Vec2 p : {Vec2{385, 459}, Vec2{641, 440}, Vec2{514, 321}, Vec2{364, 219}, Vec2{661, 219},
                    Vec2{950, 600}, Vec2{300, 700}})
-        tapAt(p);
+        tap(p);
     wait(0.5);
     EXPECT_EQ(trace(), "");
 
@@ -173,7 +168,7 @@ TEST_F(ShellMapTest, HomeButtonAndBackKeyReturnToTheTitleScreen) {
         openMap();
         wait(c.after);
         clearTrace();
-        c.backKey ? back() : tapAt(kHome);
+        c.backKey ? back() : tap(kHome);
         EXPECT_TRUE(appearInOrder(traceLines(), c.first));
         EXPECT_EQ(runningSceneName(), "Level_Screen");
         wait(0.45);
