@@ -4,18 +4,13 @@
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/platform.h"
 #include "engine/core/scene/action.h"
+#include "game/scenes/opacity.h"
 #include "game/screens/Main_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 #include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
-
-namespace {
-
-constexpr uint8_t kIconOpen = 255;
-
-}  // namespace
 
 engine::Scene* Level_Screen::createScene() {
     return createScreenScene<Level_Screen>("Level_Screen");
@@ -41,7 +36,7 @@ void Level_Screen::buildIcons() {
     for (const LevelRow& row : levelRows()) {
         const char* picture = isLevel_Done[row.level] ? row.cleanIcon : row.dirtyIcon;
         levelIcons.push_back(placeSprite(this, picture, row.icon));
-        levelIcons.back()->setOpacity(kIconOpen);
+        levelIcons.back()->setOpacity(kActive);
     }
 }
 
@@ -94,7 +89,7 @@ bool Level_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
         if (!icon->getBoundingBox().containsPoint(touchPoint) ||
             icon->getNumberOfRunningActions() > 0)
             continue;
-        if (icon->getOpacity() == kIconOpen) {
+        if (icon->getOpacity() == kActive) {
             chooseIcon(n);
         } else {
             engine::Platform::instance().messageBox(

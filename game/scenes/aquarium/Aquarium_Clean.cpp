@@ -5,6 +5,7 @@
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
+#include "game/scenes/opacity.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
@@ -47,7 +48,7 @@ engine::SkeletonAnimation* makeFish(int i, const SwimRow& row) {
 // back at `opacity`.
 void sendBack(Sprite* inHand, Sprite* trayTool, uint8_t opacity) {
     inHand->runAction(
-        engine::sequence(engine::moveTo(0.2, trayTool->getPosition()), engine::fadeTo(0.1, 0)));
+        engine::sequence(engine::moveTo(0.2, trayTool->getPosition()), engine::fadeTo(0.1, kGone)));
     trayTool->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, opacity)));
 }
 }  // namespace
@@ -71,17 +72,17 @@ bool Aquarium_Clean::init() {
     static const std::vector<AquariumRow> kBuildOrder{
         //       field              picture                      position      z  opacity
         tank::picture(&A::background,   "AC_Backgrounds.png",         {512, 384}),
-        tank::picture(&A::tapLeft,      "AC_taps1.png",               {136, 720},   0, kAtRest),
-        tank::picture(&A::tapRight,     "AC_taps1.png",               {865, 720},   0, kAtRest),
+        tank::picture(&A::tapLeft,      "AC_taps1.png",               {136, 720},   0, kDone),
+        tank::picture(&A::tapRight,     "AC_taps1.png",               {865, 720},   0, kDone),
         tank::picture(&A::table,        "AC_table.png",               {505, 172}),
         tank::picture(&A::tankBack,     "AC_AquiramBack_part.png",    {512, 435}),
         tank::part(&A::buildWaterBar),
         tank::picture(&A::tankSand,     "AC_AquiramSand.png",         {512, 435}),
         tank::part(&A::buildSandItems),
         tank::picture(&A::tankTopGlass, "AC_Aquiramup_glass.png",     {512, 435}),
-        tank::picture(&A::greenButton,  "AC_Green_1.png",             {117, 476},   0, kAtRest),
-        tank::picture(&A::redButton,    "AC_Red_1.png",               {907, 475},   0, kAtRest),
-        tank::picture(&A::bigDirt,      "AC_dirt1.png",               {502, 336},   0, kAtRest),
+        tank::picture(&A::greenButton,  "AC_Green_1.png",             {117, 476},   0, kDone),
+        tank::picture(&A::redButton,    "AC_Red_1.png",               {907, 475},   0, kDone),
+        tank::picture(&A::bigDirt,      "AC_dirt1.png",               {502, 336},   0, kDone),
         tank::part(&A::buildSwimmingFish),
         tank::part(&A::buildSeaAnimals),
         tank::part(&A::buildSmallDirt),
@@ -249,7 +250,7 @@ void Aquarium_Clean::applyTapRules() {
         {&A::tapLeft,     kActive,      [](A& a) { a.openTap(kEmptyWater); }},
         // the green button again: the lump of dirt may go to the bin
         {&A::greenButton, kSecondPress, [](A& a) {
-             a.greenButton->setOpacity(kAtRest);
+             a.greenButton->setOpacity(kDone);
              a.greenButton->setTexture(kEmptyWater.restPicture);
              a.bigDirt->setOpacity(kActive);
              a.handMove(a.bigDirt->getPosition(), a.bin->getPosition(), kHintDelay); }},
@@ -257,7 +258,7 @@ void Aquarium_Clean::applyTapRules() {
         {&A::tapRight,    kActive,      [](A& a) { a.openTap(kFillWater); }},
         // the red button again: the net may bring the fish back
         {&A::redButton,   kSecondPress, [](A& a) {
-             a.redButton->setOpacity(kAtRest);
+             a.redButton->setOpacity(kDone);
              a.redButton->setTexture(kFillWater.restPicture);
              a.tools[kNet]->setOpacity(kActive);
              a.handMove(a.tools[kNet]->getPosition(), a.tools[kBowl]->getPosition(), kHintDelay); }},
@@ -282,14 +283,14 @@ void Aquarium_Clean::applyTapRules() {
 
 void Aquarium_Clean::pressWaterButton(const WaterSide& side) {
     Sprite* button = this->*side.button;
-    button->setOpacity(kAtRest);
+    button->setOpacity(kDone);
     button->setTexture(side.pressedPicture);
     handBlink(scaled(side.tapBlinkAt), kHintDelay);
     (this->*side.tap)->setOpacity(kActive);
 }
 
 void Aquarium_Clean::openTap(const WaterSide& side) {
-    (this->*side.tap)->setOpacity(kAtRest);
+    (this->*side.tap)->setOpacity(kDone);
     (this->*side.run)();
     (this->*side.button)->setOpacity(kSecondPress);
 }
@@ -461,10 +462,10 @@ void Aquarium_Clean::letCatchGo(int stage,
 }
 
 void Aquarium_Clean::netComesBack() {
-    netInHand->runAction(
-        engine::sequence(engine::moveTo(0.2, tools[kNet]->getPosition()), engine::fadeTo(0.1, 0)));
-    netFront->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, 0)));
-    tools[kNet]->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kAtRest)));
+    netInHand->runAction(engine::sequence(engine::moveTo(0.2, tools[kNet]->getPosition()),
+                                          engine::fadeTo(0.1, kGone)));
+    netFront->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kGone)));
+    tools[kNet]->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kDone)));
 }
 
 void Aquarium_Clean::onTouchEnded(engine::Touch*, engine::Event*) {

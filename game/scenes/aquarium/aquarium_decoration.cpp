@@ -7,6 +7,7 @@
 #include "engine/core/scene/action.h"
 #include "game/scenes/aquarium/Aquarium_Clean.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
+#include "game/scenes/opacity.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
@@ -113,7 +114,7 @@ void Aquarium_Clean::thumbnailTouches(const DecoPopup& popup) {
 }
 
 void Aquarium_Clean::chooseLid(int i) {
-    cap->setOpacity(kAtRest);  // shown again, but the lid rule never takes it
+    cap->setOpacity(kDone);  // shown again, but the lid rule never takes it
     capIndex = i + 1;
     cap->setTexture(engine::format(kCapPicture, capIndex));
     hint(0)->Particle(cap->getPosition(), 0.1f, false);

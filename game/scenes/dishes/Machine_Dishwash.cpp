@@ -4,6 +4,7 @@
 #include "engine/core/platform/random.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
+#include "game/scenes/opacity.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
@@ -62,11 +63,11 @@ void Machine_Dishwash::build() {
     machine = placeSprite(this, "MD_Machine.png", kMachineAt);
     for (int i = 0; i < kItemCount; ++i) {
         machineSlotPos[i] = kItemPlaces[i].machineSlotPos;
-        machineItems[i] = addToMachine(machine, itemPicture(kMachineDirtPicture, i),
-                                       machineSlotPos[i], kSlotEmpty);
+        machineItems[i] =
+            addToMachine(machine, itemPicture(kMachineDirtPicture, i), machineSlotPos[i], kGone);
     }
     machineUp = addToMachine(machine, "MD_Machineup.png", kMachineUpAt, 255);
-    door = addToMachine(machine, kDoorOpenPicture, kDoorAt, kDoorWaiting);
+    door = addToMachine(machine, kDoorOpenPicture, kDoorAt, kDone);
 
     loadZone = placeSprite(this, "MD_Door_Dummy.png", kLoadZoneAt);
     loadZone->setVisible(false);
@@ -75,7 +76,7 @@ void Machine_Dishwash::build() {
         basketPos[i] = scaled(kItemPlaces[i].basketPos);
         basketItems[i] =
             placeSprite(this, itemPicture(kBasketDirtPicture, i), kItemPlaces[i].basketPos);
-        basketItems[i]->setOpacity(kBasketWaiting);
+        basketItems[i]->setOpacity(kActive);
     }
     basketRim = placeSprite(this, "MD_Basket_Up.png", kBasketAt);
     basketRim->setLocalZOrder(2);
@@ -113,12 +114,12 @@ void Machine_Dishwash::takeItem() {
     const Vec2 at = isUnloading ? machinePoint : touchPoint;
     for (int i = 0; i < kItemCount; ++i) {
         Sprite* source = sources[i];
-        if (!source->getBoundingBox().containsPoint(at) || source->getOpacity() != 255) continue;
+        if (!source->getBoundingBox().containsPoint(at) || !isActive(source)) continue;
         Tap_Sound();
         hint()->HideHand();
         itemIndex = i;
         isDragging = true;
-        source->setOpacity(0);
+        source->setOpacity(kGone);
         Sprite* held =
             Sprite::create(itemPicture(isUnloading ? kBasketCleanPicture : kBasketDirtPicture, i));
         held->setScale(particleScale());
@@ -131,16 +132,16 @@ void Machine_Dishwash::takeItem() {
 
 void Machine_Dishwash::tapDoor() {
     if (!door->getBoundingBox().containsPoint(machinePoint)) return;
-    if (door->getOpacity() == kDoorReadyToClose)
+    if (door->getOpacity() == kActive)
         closeDoor();
-    else if (door->getOpacity() == kDoorReadyToOpen)
+    else if (door->getOpacity() == kWashed)
         openDoor();
 }
 
 void Machine_Dishwash::closeDoor() {
     Tap_Sound();
     hint()->HideHand();
-    door->setOpacity(kDoorWaiting);
+    door->setOpacity(kDone);
     door->setTexture(kDoorClosedPicture);
     scheduleOnce([this] { Machine_Effect(); }, static_cast<float>(kWashDelay), "Machine_Effect");
 }
@@ -148,7 +149,7 @@ void Machine_Dishwash::closeDoor() {
 void Machine_Dishwash::openDoor() {
     Tap_Sound();
     hint()->HideHand();
-    door->setOpacity(kDoorWaiting);
+    door->setOpacity(kDone);
     door->setTexture(kDoorOpenPicture);
     handMove(scaled(kIntoMachineHint), basketItems[0]->getPosition(), 0.2f);
     isUnloading = true;
@@ -178,13 +179,13 @@ void Machine_Dishwash::load(Sprite* held) {
         sendBack(held, basketPos[i], basketItems[i]);
         return;
     }
-    machineItems[i]->setOpacity(kSlotLoaded);
+    machineItems[i]->setOpacity(kActive);
     hint()->Particle(loadZone->getPosition(), 0.1f, false);
     held->removeFromParent();
     ++movedCount;
     praiseOnEven();
     if (movedCount < kLoadsDone) return;
-    door->setOpacity(kDoorReadyToClose);
+    door->setOpacity(kActive);
     handBlink(scaled(kCloseDoorHint), 0.1f);
 }
 
@@ -195,7 +196,7 @@ void Machine_Dishwash::unload(Sprite* held) {
         return;
     }
     basketItems[i]->setTexture(itemPicture(kBasketCleanPicture, i));
-    basketItems[i]->setOpacity(kBasketClean);
+    basketItems[i]->setOpacity(kLocked);
     hint()->Particle(basketItems[i]->getPosition(), 0, false);
     held->removeFromParent();
     ++movedCount;
@@ -229,7 +230,7 @@ void Machine_Dishwash::Machine_Effect() {
 }
 
 void Machine_Dishwash::MachineDurt_Clean() {
-    door->setOpacity(kDoorReadyToOpen);
+    door->setOpacity(kWashed);
     handBlink(scaled(kOpenDoorHint), 0.1f);
     for (int i = 0; i < kItemCount; ++i)
         machineItems[i]->setTexture(itemPicture(kMachineCleanPicture, i));

@@ -8,6 +8,7 @@
 #include "engine/core/platform/random.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
+#include "game/scenes/opacity.h"
 #include "game/scenes/rooms/room_tools.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
@@ -27,9 +28,6 @@ std::string numbered(const char* pattern, int n) {
 // An item this faint is clean; each rubbing move takes this much away.
 constexpr int kFadeStep = 5;
 constexpr int kCleanBelow = 11;
-constexpr int kFoamed = 254;
-constexpr int kUsedToolOpacity = 180;
-constexpr int kPutAwayOpacity = 250;
 
 // Offsets that follow the finger, in design points.
 constexpr Vec2 kHeldWasteOffset{0, 30};
@@ -259,7 +257,7 @@ void Room_Clean::Change_ObjParant() {
 
 void Room_Clean::West_Change_Zorde() {
     for (int i = 0; i < wasteCount(); ++i)
-        if (wasteObjects[i]->getOpacity() == 255) wasteObjects[i]->setLocalZOrder(i);
+        if (isActive(wasteObjects[i])) wasteObjects[i]->setLocalZOrder(i);
 }
 
 void Room_Clean::putAway() {
@@ -274,7 +272,7 @@ void Room_Clean::putAway() {
     const Landing& land = spec.landing;
     binTarget = {land.base.x + static_cast<float>(a % static_cast<uint32_t>(land.spreadX)),
                  land.base.y + static_cast<float>(b % static_cast<uint32_t>(land.spreadY))};
-    object->setOpacity(kPutAwayOpacity);
+    object->setOpacity(kDone);
     object->runAction(
         engine::sequence(engine::moveTo(0.2, kContainerDrop),
                          engine::callFunc([object] { object->setLocalZOrder(1); }),
@@ -306,8 +304,7 @@ bool Room_Clean::onTouchBegan(engine::Touch*, engine::Event*) {
 void Room_Clean::pickWaste() {
     for (int i = 0; i < wasteCount(); ++i) {
         Sprite* object = wasteObjects[i];
-        if (!object->getBoundingBox().containsPoint(touchPoint) || object->getOpacity() != 255)
-            continue;
+        if (!object->getBoundingBox().containsPoint(touchPoint) || !isActive(object)) continue;
         currentTool = kHoldingWaste;
         Tap_Sound();
         object->setLocalZOrder(plan_.heldZOrder);
@@ -323,17 +320,16 @@ void Room_Clean::pickWaste() {
 void Room_Clean::pickTool() {
     for (int t = 1; t <= toolCount(); ++t) {
         Sprite* button = toolButtons[t - 1];
-        if (!button->getBoundingBox().containsPoint(touchPoint) || button->getOpacity() != 255)
-            continue;
+        if (!button->getBoundingBox().containsPoint(touchPoint) || !isActive(button)) continue;
         const ToolSpec& spec = tool(t);
         Tap_Sound();
         panel()->Hide_Panal();
         Tool_Out();
         currentTool = t;
         isDragging = true;
-        toolIcons[t - 1]->setOpacity(0);
+        toolIcons[t - 1]->setOpacity(kGone);
         Sprite* inHand = toolsInHand[t - 1];
-        inHand->setOpacity(255);
+        inHand->setOpacity(kActive);
         inHand->setPosition(touchPoint);
         if (jets[t - 1]) jets[t - 1]->resetSystem();
         for (int i = 0; i < dirtCount(t); ++i) {
@@ -411,8 +407,9 @@ void Room_Clean::putToolDown() {
     const int t = currentTool;
     if (jets[t - 1]) jets[t - 1]->stopSystem();
     toolsInHand[t - 1]->runAction(engine::sequence(
-        engine::moveTo(0.2, toolButtons[t - 1]->getPosition()), engine::fadeTo(0.1, 0)));
-    toolIcons[t - 1]->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, 255),
+        engine::moveTo(0.2, toolButtons[t - 1]->getPosition()), engine::fadeTo(0.1, kGone)));
+    toolIcons[t - 1]->runAction(engine::sequence(engine::delayTime(0.2),
+                                                 engine::fadeTo(0.1, kActive),
                                                  engine::callFunc([this] { Tool_Come(); })));
 }
 
@@ -426,9 +423,9 @@ bool Room_Clean::toolCanWork(int t, int i) const {
     const int opacity = dirt[t - 1][i]->getOpacity();
     switch (tool(t).work) {
         case ToolWork::Fade:
-            return opacity != 0;
+            return opacity != kGone;
         case ToolWork::Foam:
-            return opacity == 255;
+            return opacity == kActive;
     }
     return false;
 }
@@ -456,13 +453,13 @@ void Room_Clean::runDirtCheck(int t) {
                     overlay->setOpacity(static_cast<uint8_t>(overlay->getOpacity() - kFadeStep));
                 if (faded >= kCleanBelow) continue;
                 BridgeClass::Appriciation();
-                item->setOpacity(0);
-                if (overlay) overlay->setOpacity(0);
+                item->setOpacity(kGone);
+                if (overlay) overlay->setOpacity(kGone);
                 hint(0)->Particle(item->getPosition(), 0, false);
                 break;
             }
             case ToolWork::Foam:
-                item->setOpacity(kFoamed);
+                item->setOpacity(kLocked);
                 if (overlay) overlay->setVisible(true);
                 BridgeClass::Appriciation();
                 break;
@@ -476,12 +473,11 @@ void Room_Clean::endToolStage(int t) {
     const ToolSpec& spec = tool(t);
     Sprite* button = toolButtons[t - 1];
     toolsInHand[t - 1]->runAction(
-        engine::sequence(engine::moveTo(0.2, button->getPosition()), engine::fadeTo(0.1, 0)));
+        engine::sequence(engine::moveTo(0.2, button->getPosition()), engine::fadeTo(0.1, kGone)));
     toolIcons[t - 1]->runAction(engine::sequence(engine::delayTime(0.2),
-                                                 engine::fadeTo(0.1, kUsedToolOpacity),
+                                                 engine::fadeTo(0.1, kUsedUp),
                                                  engine::callFunc([this] { Tool_Come(); })));
-    button->runAction(
-        engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kUsedToolOpacity)));
+    button->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kUsedUp)));
     isDragging = false;
     if (!spec.endKeepsSounds) engine::Audio::instance().stopAllEffects();
     if (spec.parksProbeAtEnd) toolTip->setPosition(kParked);
