@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/platform/log.h"
+#include "engine/core/skeleton/internal/skeleton_pose.h"
 #include "engine/sdl/geometry_bounds.h"
 #include "engine/sdl/skeleton_clipping.h"
 

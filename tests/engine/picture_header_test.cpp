@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/assets.h"
 
 namespace engine {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/particles/particle.h"
-#include "engine/core/particles/particle_config.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/scene/node.h"
 #include "engine/core/scene/ref.h"
