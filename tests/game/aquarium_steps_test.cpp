@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "engine/core/platform/log.h"
+#include "game/levels/level_table.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "tests/game/aquarium_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
@@ -113,9 +115,9 @@ TEST_F(AquariumTest, PlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     startApp();
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Main_Screen" && inputOn(); }, 5));
     wait(1.0);
-    tap({695, 367});
+    tap(kPlayButton);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen" && inputOn(); }, 5));
-    tap({514, 419});
+    tap(levelRow(kLevelAquarium).icon);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Aquarium_Clean" && inputOn(); }, 5));
     EXPECT_TRUE(traced("scene Aquarium_Clean crossfade 1.000"));
     EXPECT_EQ(how_open, 0);
