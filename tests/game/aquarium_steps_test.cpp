@@ -7,6 +7,7 @@
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/aquarium_fixture.h"
 #include "tests/game/support/screen_points.h"
 
@@ -137,7 +138,7 @@ TEST_F(AquariumTest, PlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen" && inputOn(); }, 3));
     clearTrace();
     host().dump();
-    EXPECT_TRUE(traced("\"LS_Icon_Clean_2.png\""));
+    EXPECT_TRUE(traced(std::string("\"") + levelRow(kLevelAquarium).cleanIcon + "\""));
 }
 
 // The end: the tray and the tools leave, the bin goes, the decoration buttons come in.
