@@ -21,9 +21,8 @@ const fs::path kRoot = GW_SOURCE_DIR;
 
 // The parts of the tree, bottom first. A file may include files of its own part and of parts of
 // the same or a lower rank, never of a higher one: the engine knows nothing of the game, the core
-// nothing of its back ends, and each of the game's layers nothing of those above it. Screens and
-// levels share a rank: the map reads the level rows, and the dish-washing row opens the chooser
-// screen.
+// nothing of its back ends, and each of the game's layers nothing of those above it (what a lower
+// layer must reach above it, the app links at start-up).
 struct Part {
     const char* folder;
     int rank;
@@ -32,23 +31,17 @@ constexpr Part kParts[] = {
     {"engine/core/", 0},   {"engine/headless/", 1}, {"engine/jni/", 1},
     {"engine/sdl/", 2},  // the window host runs on the headless host
     {"game/shared/", 10},  {"game/services/", 11},  {"game/scenes/", 12},
-    {"game/screens/", 13}, {"game/levels/", 13},    {"game/app/", 14},
+    {"game/screens/", 13}, {"game/levels/", 14},    {"game/app/", 15},
 };
 
-// Includes that break the game's layering today and are known: each reaches from `from` up to
-// `to`. They go when navigation upward runs through a registry the app fills; this list is
-// then empty. It may only shrink: an entry that no longer occurs fails the build.
+// Includes that break the layering and are known, each from `from` up to `to`: none. Should
+// one ever have to be kept for a while, it goes here with its reason, and the list may only
+// shrink: an entry that no longer occurs fails the build.
 struct KnownViolation {
     const char* from;
     const char* to;
 };
-const std::vector<KnownViolation> kKnownViolations{
-    {"game/shared/screen_layer.cpp", "game/services/BridgeClass.h"},
-    {"game/shared/demo_finger.cpp", "game/services/setting_panel.h"},
-    {"game/services/setting_panel.cpp", "game/screens/Level_Screen.h"},
-    {"game/scenes/rooms/room_frame.cpp", "game/levels/level_table.h"},
-    {"game/scenes/dishes/dish_autoplay.cpp", "game/levels/level_table.h"},
-};
+const std::vector<KnownViolation> kKnownViolations{};
 
 // The back ends beside the engine's core. Only the app's main.cpp assembles them.
 constexpr const char* kBackEnds[] = {"engine/headless/", "engine/sdl/", "engine/jni/"};
