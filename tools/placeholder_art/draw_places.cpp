@@ -85,8 +85,10 @@ void roomBathroom(const Pen& p, const Look&) {
     p.draw(p.rect(0.05f, 0.52f, 0.5f, 0.74f, 0.05f), kWhite);
     p.fill(p.rect(0.07f, 0.52f, 0.48f, 0.56f, 0.02f), Color{0.8f, 0.92f, 1, 1});
     for (float u : {0.1f, 0.45f}) p.draw(p.rect(u, 0.73f, u + 0.03f, 0.77f), kSteel);
-    p.draw(p.line(0.44f, 0.52f, 0.44f, 0.36f, 0.012f), kSteel);
-    p.draw(p.poly({{0.38f, 0.34f}, {0.48f, 0.34f}, {0.45f, 0.38f}, {0.41f, 0.38f}}), kSteel);
+    p.draw(p.path({{0.44f, 0.52f}, {0.44f, 0.3f}, {0.4f, 0.3f}}, 0.012f), kSteel);
+    p.draw(p.oval(0.4f, 0.33f, 0.035f, 0.03f), kSteel);
+    for (float u : {0.385f, 0.4f, 0.415f})
+        p.fill(p.line(u, 0.38f, u + (u - 0.4f), 0.44f, 0.006f), Color{0.4f, 0.65f, 1, 0.8f});
 }
 
 void roomBedroom(const Pen& p, const Look&) {
@@ -576,9 +578,6 @@ void tankStand(const Pen& p, const Look&) {
 
 void tankBack(const Pen& p, const Look&) {
     p.fill(p.rect(0.01f, 0.01f, 0.99f, 0.99f, 0.03f), Color{0.82f, 0.93f, 0.96f, 1});
-    for (float u : {0.1f, 0.85f})
-        p.fill(p.path({{u, 0.95f}, {u - 0.02f, 0.7f}, {u + 0.02f, 0.5f}}, 0.02f),
-               Color{0.55f, 0.8f, 0.6f, 1});
 }
 
 void tankWater(const Pen& p, const Look&) {
@@ -589,6 +588,14 @@ void tankWater(const Pen& p, const Look&) {
 void tankSand(const Pen& p, const Look&) {
     p.fill(p.oval(0.5f, 1.0f, 0.52f, 0.2f), Color{1, 0.85f, 0.55f, 1});
     p.fill(p.rect(0.01f, 0.88f, 0.99f, 0.98f, 0.02f), Color{1, 0.85f, 0.55f, 1});
+    for (float u : {0.08f, 0.9f})
+        for (float du : {-0.02f, 0.015f})
+            p.draw(p.path({{u + du, 0.95f},
+                           {u + du - 0.015f, 0.8f},
+                           {u + du + 0.015f, 0.68f},
+                           {u + du, 0.56f}},
+                          0.04f),
+                   kGreen);
     Dice d("pebbles");
     for (int i = 0; i < 14; ++i)
         p.fill(p.oval(d.between(0.05f, 0.95f), d.between(0.88f, 0.96f), 0.01f, 0.012f),
