@@ -103,6 +103,14 @@ void roomKitchen(const Pen& p, const Look&) {
         p.fill(p.circle(u + (u < 0.7f ? 0.15f : 0.02f), 0.2f, 0.008f), kWhite);
     }
     window(p, 0.08f, 0.06f, 0.28f, 0.36f, Color{0, 0, 0, 0});
+    // A counter along the back wall, where some of the mess stands, and the stove.
+    const Color doors{0.55f, 0.8f, 0.6f, 1};
+    p.draw(p.rect(0.0f, 0.5f, 0.7f, 0.72f), doors);
+    for (float u = 0.02f; u < 0.68f; u += 0.136f) {
+        p.draw(p.rect(u, 0.53f, u + 0.12f, 0.7f, 0.01f), doors.mixed(kWhite, 0.25f));
+        p.fill(p.circle(u + 0.1f, 0.56f, 0.006f), kWhite);
+    }
+    p.draw(p.rect(-0.01f, 0.47f, 0.71f, 0.51f, 0.005f), kWhite.mixed(kSteel, 0.4f));
     stove(p.part(0.72f, 0.4f, 0.98f, 0.74f), Look{});
 }
 

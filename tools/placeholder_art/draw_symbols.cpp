@@ -228,6 +228,8 @@ void titleBanner(const Pen& p, const Look&) {
            kRed.scaled(0.8f));
     p.draw(p.rect(0.1f, 0.32f, 0.9f, 0.72f, 0.08f), kRed);
     p.fill(p.rect(0.12f, 0.36f, 0.88f, 0.4f), kWhite.withAlpha(0.35f));
+    for (float u : {0.18f, 0.28f, 0.72f, 0.82f})
+        p.fill(p.poly(starPoints(u, 0.52f, 0.045f, 0.02f)), kYellow);
     const Pen h = p.part(0.38f, 0.02f, 0.62f, 0.66f).fitted(1);
     houseSymbol(h, kYellow, kBlue);
     p.fill(p.poly(starPoints(0.3f, 0.2f, 0.09f, 0.035f, 4)), kYellow);
@@ -237,10 +239,6 @@ void titleBanner(const Pen& p, const Look&) {
         const float u = i < 4 ? d.between(0.16f, 0.34f) : d.between(0.66f, 0.84f);
         const Shape s = p.circle(u, d.between(0.78f, 0.95f), d.between(0.03f, 0.06f));
         p.fill(s, Color{0.7f, 0.9f, 1, 0.85f});
-    }
-    for (int i = 0; i < 5; ++i) {
-        const float u = 0.2f + 0.15f * static_cast<float>(i);
-        p.fill(p.poly(starPoints(u, 0.52f, 0.045f, 0.02f)), kYellow);
     }
 }
 
