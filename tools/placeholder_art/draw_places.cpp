@@ -630,7 +630,9 @@ void tankFrontGlass(const Pen& p, const Look&) {
 void tankLid(const Pen& pen, const Look& look) {
     const Color colours[] = {kBlue, kRed, kGreen, kYellow, kPurple};
     const int i = (look.variant - 1 + 5) % 5;
-    const Pen p = pen.fitted(800.0f / 70.0f);
+    // The thumbnails show the lid chunkier than it is, so that its colour and pattern read.
+    const float aspect = pen.width() / pen.height();
+    const Pen p = pen.fitted(aspect > 6 ? 800.0f / 70.0f : 3.2f);
     p.draw(p.rect(0.42f, 0.04f, 0.58f, 0.36f, 0.1f), colours[i].scaled(0.8f));
     p.draw(p.rect(0.005f, 0.3f, 0.995f, 0.95f, 0.2f), colours[i]);
     for (int k = 0; k < 9; ++k) {

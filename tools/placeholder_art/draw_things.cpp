@@ -160,7 +160,8 @@ void duster(const Pen& p, const Look&) {
 void net(const Pen& p, const Look&) {
     p.draw(p.line(0.58f, 0.48f, 0.98f, 0.04f, 0.06f), Color{0.9f, 0.55f, 0.2f, 1});
     const Shape bag = united(p.oval(0.34f, 0.48f, 0.26f, 0.16f), p.oval(0.34f, 0.7f, 0.2f, 0.28f));
-    p.fill(bag, kWhite.withAlpha(0.25f));
+    p.fill(grown(bag, p.edge()), kBlue.withAlpha(0.5f));
+    p.fill(bag, Color{0.85f, 0.93f, 1, 0.45f});
     for (int i = 0; i < 7; ++i) {
         const float u = 0.12f + 0.073f * static_cast<float>(i);
         p.fill(clipped(p.line(u, 0.4f, u + 0.1f, 1, 0.02f), bag), kWhite.withAlpha(0.9f));
