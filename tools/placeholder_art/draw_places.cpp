@@ -357,7 +357,7 @@ void lamp(const Pen& p, const Look& look) {
 
 // A picture on the wall on its nail and string; the crooked one hangs tilted.
 void pictureFrame(const Pen& pen, const Look& look) {
-    const bool crooked = look.twin == Twin::Dirty;
+    const bool crooked = look.twin == Twin::Crooked;
     const Pen p = crooked ? pen.part(0.15f, 0.2f, 0.85f, 0.88f).turnedBy(14)
                           : pen.part(0.06f, 0.18f, 0.94f, 0.96f);
     const Point top = pen.at(0.5f, 0.05f);

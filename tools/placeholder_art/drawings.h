@@ -5,8 +5,9 @@
 namespace placeholder {
 
 // Which of a picture's looks to draw: the number in its name picks one of a kind's
-// variants, and pictures that come in twins (dirty and clean, off and on) say which twin.
-enum class Twin { Only, Dirty, Clean, Off, On };
+// variants, and pictures that come in twins (dirty and clean, off and on, crooked and
+// straight) say which twin. On also stands for pressed, and for an animation's second frame.
+enum class Twin { Only, Dirty, Clean, Off, On, Crooked };
 
 struct Look {
     int variant = 1;

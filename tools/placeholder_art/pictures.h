@@ -11,7 +11,4 @@ namespace placeholder {
 // size always give the same pixels.
 Canvas drawPicture(const std::string& name, int width, int height);
 
-// The name of the catalogue entry that draws `name` ("toy", "dirt"...), for tests and tools.
-std::string kindOf(const std::string& name);
-
 }  // namespace placeholder
