@@ -12,13 +12,17 @@ namespace {
 using namespace palette;
 
 // One row of the catalogue: the picture names it draws ('*' stands for any run of
-// characters), the recipe that draws them, and in which of its twin looks.
+// characters), the recipe that draws them, in which of its twin looks, in what colour
+// (none: the colour of the picture's screen) and which variant (0: the number in the name).
 struct Entry {
     const char* pattern;
     Recipe recipe;
     Twin twin = Twin::Only;
-    Color tint{0.6f, 0.6f, 0.62f, 1};
+    Color tint{0, 0, 0, 0};
+    int variant = 0;
 };
+
+const Color kScreen{0, 0, 0, 0};
 
 // Read from the top: the first row whose pattern fits the name draws the picture.
 const std::vector<Entry>& catalogue() {
@@ -120,8 +124,8 @@ const std::vector<Entry>& catalogue() {
         {"HD_Usesponge.png", sponge},
         {"HD_bubble_front.png", bubble},
         {"DH_taps.png", faucet},
-        {"DH_Blue.png", tapHandle},
-        {"DH_read.png", tapHandle},
+        {"DH_Blue.png", tapHandle, Twin::Only, kScreen, 1},
+        {"DH_read.png", tapHandle, Twin::Only, kScreen, 2},
         {"MD_Backgrounds.png", roomMachine},
         {"MD_Machine.png", dishwasher},
         {"MD_Machineup.png", machineRail},
@@ -142,10 +146,10 @@ const std::vector<Entry>& catalogue() {
         {"AC_AquiramSand.png", tankSand},
         {"AC_Aquiramup_glass.png", tankTopGlass},
         {"AC_Aquiram_FrontGlass.png", tankFrontGlass},
-        {"AC_Green_1.png", waterButton},
-        {"AC_Green_2.png", waterButton, Twin::On},
-        {"AC_Red_1.png", waterButton},
-        {"AC_Red_2.png", waterButton, Twin::On},
+        {"AC_Green_1.png", waterButton, Twin::Only, kScreen, 1},
+        {"AC_Green_2.png", waterButton, Twin::On, kScreen, 1},
+        {"AC_Red_1.png", waterButton, Twin::Only, kScreen, 2},
+        {"AC_Red_2.png", waterButton, Twin::On, kScreen, 2},
         {"AC_dirt1.png", muckLump},
         {"AC_bin_dirt.png", muckLump},
         {"AC_dirt*", glassAlgae},
@@ -237,19 +241,14 @@ Canvas drawPicture(const std::string& name, int width, int height) {
         if (auto at = twin.find(word); at != std::string::npos) twin.erase(at, std::strlen(word));
     Dice dice(twin);
     Look look;
-    look.variant = variantOf(name);
+    look.variant = entry.variant != 0 ? entry.variant : variantOf(name);
     look.twin = entry.twin;
     look.dice = &dice;
-    look.tint = entry.recipe == thing || entry.recipe == plainButton || entry.recipe == roomPlain
-                    ? screenColor(name)
-                    : entry.tint;
-    // Pictures whose name carries the word say so themselves (a dirty twin of a new name).
-    if (look.twin == Twin::Only && entry.recipe == thing &&
+    look.tint = entry.tint.a > 0 ? entry.tint : screenColor(name);
+    // A name the catalogue does not know that carries the word is the dirty twin of a thing.
+    if (entry.recipe == thing &&
         (name.find("Dirt") != std::string::npos || name.find("Durt") != std::string::npos))
         look.twin = Twin::Dirty;
-    // The tap handles and the aquarium's water buttons come in blue or green and red.
-    if (name == "DH_read.png" || name.rfind("AC_Red_", 0) == 0) look.variant = 2;
-    if (name == "DH_Blue.png" || name.rfind("AC_Green_", 0) == 0) look.variant = 1;
     entry.recipe(Pen(canvas), look);
     return canvas;
 }
