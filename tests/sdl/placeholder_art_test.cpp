@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {
