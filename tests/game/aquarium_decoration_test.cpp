@@ -135,7 +135,7 @@ TEST_F(AquariumDecorationTest, AButtonStillSlidingInCannotBePressed) {
     ASSERT_TRUE(waitUntil([&] { return button->getPositionX() < 1010; }, 1));
     ASSERT_GT(button->getNumberOfRunningActions(), 0);
     clearTrace();
-    tap(1000, button->getPositionY());
+    tap({1000, button->getPositionY()});
     EXPECT_FALSE(traced("tap button.mp3"));
     EXPECT_EQ(tank().capPopup->getPosition(), kPopupAway);
     EXPECT_EQ(button->getRotation(), 0);

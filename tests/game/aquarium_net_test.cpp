@@ -94,7 +94,7 @@ TEST_F(AquariumTest, EachFishCountsOnceAndTheDropTargetsAreTheArrows) {
     slideUntil([&] { return fingerToReach(tank().tools[A::kBowl], kNetTip); },
                [&] { return tank().netStage == kNetFromBowl; });
     EXPECT_FLOAT_EQ(hint0().arrow->getPositionX(), kTankArrowAt.x);
-    for (int n = 0; n < 10; ++n) slide(finger + Vec2{n % 2 ? 1.0f : -1.0f, 0});
+    for (int n = 0; n < 10; ++n) slide(fingerAt() + Vec2{n % 2 ? 1.0f : -1.0f, 0});
     EXPECT_EQ(tank().netStage, kNetFromBowl);  // no fish to count, no second trip
     slideUntil([&] { return fingerToReach(hint0().arrow, kNetTip); },
                [&] { return tank().netStage == kNetBackInTank; });

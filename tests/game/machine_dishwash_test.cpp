@@ -148,11 +148,11 @@ TEST_F(MachineDishwashTest, TheHandPointsAtEachNextStep) {
         for (const Vec2& p : step.handAt) EXPECT_TRUE(showsAt(p, 1.8)) << p.x << ", " << p.y;
     }
     // Taking an item puts the hand away.
-    host().touchDown(pointOnSource(0));
+    press(pointOnSource(0));
     ASSERT_TRUE(scene().holding());
     EXPECT_FALSE(showsAt(basketItem0, 1.8));
     EXPECT_EQ(hand->getOpacity(), 0);
-    host().touchUp(basketCentre());
+    lift();
 }
 
 TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenths) {
@@ -169,13 +169,12 @@ TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenth
                                       : scene().basketItem(3)->getPosition();
         const int movesBefore = scene().moves();
         const Vec2 from = pointOnSource(3);
-        host().touchDown(from);
+        press(from);
         ASSERT_TRUE(scene().holding());
         const Sprite* held = scene().itemInHand();
         EXPECT_EQ(source->getOpacity(), 0);
-        host().touchMove({500, 650});
-        host().frame();
-        host().touchUp({500, 650});
+        slide({500, 650});
+        lift();
 
         EXPECT_EQ(scene().moves(), movesBefore);
         wait(0.2);
@@ -184,7 +183,7 @@ TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenth
         wait(0.05);
         // Input is on again, but the source is still fading in.
         EXPECT_NE(source->getOpacity(), 255);
-        host().tap(from);
+        tap(from);
         EXPECT_FALSE(scene().holding());
         wait(0.1);
         EXPECT_EQ(source->getOpacity(), 255);
@@ -205,11 +204,11 @@ TEST_F(MachineDishwashTest, ASuccessfulMoveIsPraisedExactlyWhenTheDrawIsEven) {
         SCOPED_TRACE("seed " + std::to_string(seed));
 
         const Vec2 from = pointOnSource(i);
-        host().touchDown(from);
-        host().touchMove(zoneCentre());
+        press(from);
+        slide(zoneCentre());
         engine::seedRandom(seed);
         clearTrace();
-        host().touchUp(zoneCentre());
+        lift();
         EXPECT_EQ(praises(), even ? 1 : 0);
         wait(0.25);
     }
@@ -251,10 +250,10 @@ TEST_F(MachineDishwashTest, TheLevelCompletesOnTheSixteenthMoveAndThenNothingMov
         spots.push_back(drawnFromMachine(scene().machineItem(i)->getPosition()));
     }
     for (const Vec2& p : spots) {
-        host().touchDown(p);
+        press(p);
         EXPECT_FALSE(scene().holding());
-        host().touchMove(basketCentre());
-        host().touchUp(basketCentre());
+        slide(basketCentre());
+        lift();
         wait(0.25);
     }
     EXPECT_EQ(scene().moves(), 16);
@@ -337,25 +336,25 @@ TEST_F(MachineUnderBannerTest, TheMachinesChildrenAreHitWhereTheyAreDrawn) {
     for (const Case& c : doorCases) {
         SCOPED_TRACE(c.what);
         const Vec2 p = nearTopEdge(scene().doorSprite(), c.inside);
-        tap(p.x, p.y);
+        tap(p);
         EXPECT_EQ(scene().doorSprite()->getTexture(),
                   c.hit ? kDoorClosedPicture : kDoorOpenPicture);
     }
     wait(2.8);
     const Vec2 open = nearTopEdge(scene().doorSprite(), 3);
-    tap(open.x, open.y);
+    tap(open);
     ASSERT_TRUE(scene().unloading());
 
     // Item 0's slot is the highest one: its top edge is free of the others.
     const Vec2 above = nearTopEdge(scene().machineItem(0), -3);
-    tap(above.x, above.y);
+    tap(above);
     EXPECT_FALSE(scene().holding());
     const Vec2 inside = nearTopEdge(scene().machineItem(0), 3);
-    host().touchDown(inside);
+    press(inside);
     EXPECT_TRUE(scene().holding());
     EXPECT_EQ(scene().heldItem(), 0);
-    host().touchMove(basketCentre());
-    host().touchUp(basketCentre());
+    slide(basketCentre());
+    lift();
     wait(0.25);
     EXPECT_EQ(scene().basketItem(0)->getOpacity(), kBasketClean);
 

@@ -108,11 +108,11 @@ class SceneMonkeyTest : public GameTest, public ::testing::WithParamInterface<Mo
         if (scene().name == "Main_Screen") {
             back();  // a level goes back to the map, the map to the title screen
         } else if (running == "Main_Screen") {
-            tap(kPlayButton.x, kPlayButton.y);
+            tap(kPlayButton);
         } else if (running == "Level_Screen" && scene().level >= 0) {
-            tap(scene().icon.x, scene().icon.y);
+            tap(scene().icon);
         } else if (!scene().via.empty() && running == scene().via) {
-            tap(scene().viaButton.x, scene().viaButton.y);
+            tap(scene().viaButton);
         } else {
             back();
         }
@@ -126,7 +126,7 @@ class SceneMonkeyTest : public GameTest, public ::testing::WithParamInterface<Mo
         while (runningSceneName() != "Level_Screen" || !inputReachesScene()) {
             if (now() > until) return false;
             if (runningSceneName() == "Main_Screen" && inputReachesScene()) {
-                tap(kPlayButton.x, kPlayButton.y);
+                tap(kPlayButton);
             } else {
                 back();
             }

@@ -67,7 +67,7 @@ TEST_F(ShellStartupTest, LaterRunWithTheSameStoreKeepsItsKeysAndStartsWithSound)
     options.store = storePath();
     startApp();
     wait(2.1);
-    tap(833, 280);  // sound off in the first run
+    tap({833, 280});  // sound off in the first run
     ASSERT_TRUE(traced("music-volume 0.00"));
 
     restartApp();
