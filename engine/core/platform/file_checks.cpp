@@ -16,7 +16,7 @@ constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 // Sounds are read whole; no game sound comes close to this.
 constexpr size_t kMaxSoundBytes = size_t{256} << 20;
 
-bool readWhole(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
+bool readWhole(const std::string& path, std::string& out, size_t limit) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
     const auto size = static_cast<size_t>(in.tellg());
@@ -28,7 +28,7 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out, size_t limit)
 }
 
 // The byte length of the MPEG audio frame whose header starts at `h`, or 0 when it is none.
-size_t mpegFrameLength(const uint8_t* h) {
+size_t mpegFrameLength(const unsigned char* h) {
     if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
     const int version = (h[1] >> 3) & 3;  // 0: 2.5, 1: reserved, 2: 2, 3: 1
     const int layer = (h[1] >> 1) & 3;    // 1: III, 2: II, 3: I; 0 reserved
@@ -52,30 +52,32 @@ size_t mpegFrameLength(const uint8_t* h) {
     return static_cast<size_t>(perFrame * bitrate / rate + padding);
 }
 
-FileCheck checkMp3(const std::vector<uint8_t>& b) {
+FileCheck checkMp3(std::string_view text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
     FileCheck c;
     c.what = "mp3";
     size_t at = 0;
-    if (b.size() >= 10 && std::memcmp(b.data(), "ID3", 3) == 0) {
+    if (size >= 10 && std::memcmp(b, "ID3", 3) == 0) {
         const size_t tag =
             (size_t{b[6]} << 21) | (size_t{b[7]} << 14) | (size_t{b[8]} << 7) | size_t{b[9]};
         at = 10 + tag + ((b[5] & 0x10) ? 10 : 0);
     }
     // Some encoders leave a little padding before the first frame.
-    const size_t searchEnd = std::min(b.size(), at + 4096);
+    const size_t searchEnd = std::min(size, at + 4096);
     while (at + 4 <= searchEnd && mpegFrameLength(&b[at]) == 0) ++at;
     int frames = 0;
-    while (at + 4 <= b.size()) {
+    while (at + 4 <= size) {
         const size_t length = mpegFrameLength(&b[at]);
         if (length == 0) break;
-        if (at + length > b.size()) {
+        if (at + length > size) {
             c.problem = "the last frame is cut short after " + std::to_string(frames) + " frames";
             return c;
         }
         at += length;
         ++frames;
     }
-    const size_t rest = b.size() - std::min(at, b.size());
+    const size_t rest = size - std::min(at, size);
     const bool tagAfter = rest == 128 && std::memcmp(&b[at], "TAG", 3) == 0;
     if (frames == 0) {
         c.problem = "no MPEG audio frame";
@@ -117,18 +119,19 @@ FileCheck checkPngFile(const std::string& path) {
 }
 
 FileCheck checkSoundFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     if (!readWhole(path, bytes, kMaxSoundBytes)) {
         FileCheck c;
         c.problem = "cannot be read";
         return c;
     }
-    if (bytes.size() >= 44 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-        std::memcmp(&bytes[8], "WAVEfmt ", 8) == 0) {
+    return checkSoundBytes(bytes);
+}
+
+FileCheck checkSoundBytes(std::string_view bytes) {
+    if (bytes.size() >= 44 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 8) == "WAVEfmt ")
         return {true, "wav data", {}, {}};
-    }
-    if (bytes.size() >= 28 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-        return {true, "ogg data", {}, {}};
+    if (bytes.size() >= 28 && bytes.substr(0, 4) == "OggS") return {true, "ogg data", {}, {}};
     return checkMp3(bytes);
 }
 

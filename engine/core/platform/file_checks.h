@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene/geometry.h"
 
@@ -22,5 +23,7 @@ FileCheck checkPngFile(const std::string& path);
 // Walks an MP3 file frame by frame (after any ID3 tag); WAV and Ogg data, which players take
 // by their content whatever the name says, are recognised by their headers.
 FileCheck checkSoundFile(const std::string& path);
+// The same from the file's bytes.
+FileCheck checkSoundBytes(std::string_view bytes);
 
 }  // namespace engine
