@@ -276,9 +276,10 @@ void printAssetTable(const AssetCheckReport& report, std::ostream& out) {
 }
 
 void printAssetJson(const AssetCheckReport& report, std::ostream& out) {
-    using nlohmann::json;
+    using json = nlohmann::ordered_json;
     auto size = [](const std::optional<engine::Size>& s) {
-        return s ? json::array({s->width, s->height}) : json(nullptr);
+        return s ? json::array({static_cast<long>(s->width), static_cast<long>(s->height)})
+                 : json(nullptr);
     };
     json files = json::array();
     for (const AssetCheckRow& r : report.rows) {
