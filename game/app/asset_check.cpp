@@ -9,7 +9,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/core/particles/particle_config.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/file_checks.h"
 #include "engine/core/skeleton/atlas.h"
@@ -134,15 +133,14 @@ class Checker {
         AssetCheckRow& r = row(f, "particles", f.name);
         fs::path path;
         if (!found(r, path)) return;
-        std::string problem;
-        const auto config = engine::loadParticleConfig(path.string(), &problem);
-        if (!config) {
+        const engine::ParticleFileCheck c = engine::checkParticleFile(path.string());
+        if (!c.readable) {
             r.status = Status::Unreadable;
-            r.note = problem;
+            r.note = c.problem;
             return;
         }
-        const std::string& pictureName = config->textureFileName;
-        const bool embedded = !config->textureImageBytes.empty();
+        const std::string& pictureName = c.picture;
+        const bool embedded = c.embeddedPicture;
         if (pictureName.empty()) {
             AssetCheckRow& p = row(f, "particle picture", "(none named)");
             p.status = embedded ? Status::Ok : Status::Missing;

@@ -29,8 +29,8 @@ TEST_F(AquariumTest, LiftingTheFingerFromTheNetChangesNothingAndTheNextMoveMakes
     EXPECT_EQ(tank().currentTool, A::kNet);
     EXPECT_EQ(tank().netStage, 1);
     EXPECT_EQ(tank().tools[A::kNet]->getOpacity(), kGone);
-    EXPECT_EQ(tank().greenButton->getOpacity(), kAtRest);
-    EXPECT_EQ(tank().redButton->getOpacity(), kAtRest);
+    EXPECT_EQ(tank().greenButton->getOpacity(), kDone);
+    EXPECT_EQ(tank().redButton->getOpacity(), kDone);
     EXPECT_FALSE(panel().settingsItem->isVisible());
     EXPECT_TRUE(inputOn());
 

@@ -6,6 +6,7 @@
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/aquarium_fixture.h"
 
 namespace {
@@ -115,7 +116,7 @@ TEST_F(AquariumTest, PlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     wait(1.0);
     tap({695, 367});
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen" && inputOn(); }, 5));
-    tap({514, 419});
+    tap(levelRow(kLevelAquarium).icon);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Aquarium_Clean" && inputOn(); }, 5));
     EXPECT_TRUE(traced("scene Aquarium_Clean crossfade 1.000"));
     EXPECT_EQ(how_open, 0);
@@ -135,7 +136,7 @@ TEST_F(AquariumTest, PlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen" && inputOn(); }, 3));
     clearTrace();
     host().dump();
-    EXPECT_TRUE(traced("\"LS_Icon_Clean_2.png\""));
+    EXPECT_TRUE(traced(std::string("\"") + levelRow(kLevelAquarium).cleanIcon + "\""));
 }
 
 // The end: the tray and the tools leave, the bin goes, the decoration buttons come in.

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/dish_fixture.h"
 
 namespace {

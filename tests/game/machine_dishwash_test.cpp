@@ -46,18 +46,18 @@ TEST_F(MachineDishwashTest, ItemsLoadInAnyOrderAnywhereOverTheZoneEachIntoItsOwn
     for (int n = 0; n < kItemCount; ++n) {
         const int i = order[n];
         SCOPED_TRACE("item " + std::to_string(i));
-        EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+        EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
         carry(i, drawn(drops[n % 5]));
         EXPECT_EQ(scene().moves(), n + 1);
-        EXPECT_EQ(scene().basketItem(i)->getOpacity(), kBasketTaken);
+        EXPECT_EQ(scene().basketItem(i)->getOpacity(), kGone);
         const Sprite* slot = scene().machineItem(i);
-        EXPECT_EQ(slot->getOpacity(), kSlotLoaded);
+        EXPECT_EQ(slot->getOpacity(), kActive);
         EXPECT_EQ(slot->getPosition(), kItemPlaces[i].machineSlotPos);
         EXPECT_EQ(slot->getTexture(), "MD_MachineDirt_Items_" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(scene().itemInHand(), nullptr);
         EXPECT_EQ(smallSparkles(), n + 1);
     }
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorReadyToClose);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kActive);
     for (int i = 0; i < kItemCount; ++i) EXPECT_EQ(scene().basketItem(i)->getOpacity(), 0);
 }
 
@@ -66,14 +66,14 @@ TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringT
     clearTrace();
     tapDoor();
     wait(3);
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorOpenPicture);
     EXPECT_EQ(tapSounds(), 0);
     EXPECT_FLOAT_EQ(scene().machineSprite()->getScaleX(), 1);
 
     carry(7, zoneCentre());
     tapDoor();
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorClosedPicture);
 
     // The wash: after 0.5 s five squash-and-stretch wobbles of 0.4 s, 0.2 s back, then clean.
@@ -93,12 +93,12 @@ TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringT
         if (s.at < 2.7) {
             // Taps during the wash change nothing.
             tapDoor();
-            EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+            EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
             EXPECT_EQ(scene().machineItem(0)->getTexture(), "MD_MachineDirt_Items_1.png");
         }
     }
     wait(0.05);
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorReadyToOpen);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kWashed);
     EXPECT_FALSE(scene().unloading());
     for (int i = 0; i < kItemCount; ++i)
         EXPECT_EQ(scene().machineItem(i)->getTexture(),
@@ -106,7 +106,7 @@ TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringT
 
     tapDoor();
     EXPECT_TRUE(scene().unloading());
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorOpenPicture);
 }
 
@@ -231,9 +231,9 @@ TEST_F(MachineDishwashTest, TheLevelCompletesOnTheSixteenthMoveAndThenNothingMov
         EXPECT_FALSE(levelMarkedDone());
         carry(i, basketCentre());
         EXPECT_EQ(scene().moves(), 9 + n);
-        EXPECT_EQ(scene().machineItem(i)->getOpacity(), kSlotEmpty);
+        EXPECT_EQ(scene().machineItem(i)->getOpacity(), kGone);
         const Sprite* back = scene().basketItem(i);
-        EXPECT_EQ(back->getOpacity(), kBasketClean);
+        EXPECT_EQ(back->getOpacity(), kLocked);
         EXPECT_EQ(back->getTexture(), "MD_BasketClean_Items_" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(back->getPosition(), kItemPlaces[i].basketPos);
     }
@@ -259,7 +259,7 @@ TEST_F(MachineDishwashTest, TheLevelCompletesOnTheSixteenthMoveAndThenNothingMov
     EXPECT_EQ(scene().moves(), 16);
     EXPECT_EQ(tapSounds(), 0);
     EXPECT_EQ(praises(), 0);
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(runningSceneName(), "Machine_Dishwash");
 }
 
@@ -290,7 +290,7 @@ TEST_F(MachineDishwashTest, TheNewestFingerCarriesTheItemAndALostLiftNeverKeepsI
     host().touchUp(zoneCentre(), 2);
     EXPECT_FALSE(scene().holding());
     EXPECT_EQ(scene().moves(), 1);
-    EXPECT_EQ(scene().machineItem(2)->getOpacity(), kSlotLoaded);
+    EXPECT_EQ(scene().machineItem(2)->getOpacity(), kActive);
 }
 
 TEST_F(MachineDishwashTest, TheDemoPlaysTheSceneToItsEnd) {
@@ -356,7 +356,7 @@ TEST_F(MachineUnderBannerTest, TheMachinesChildrenAreHitWhereTheyAreDrawn) {
     slide(basketCentre());
     lift();
     wait(0.25);
-    EXPECT_EQ(scene().basketItem(0)->getOpacity(), kBasketClean);
+    EXPECT_EQ(scene().basketItem(0)->getOpacity(), kLocked);
 
     DemoFinger finger(host());
     EXPECT_TRUE(playRunningMachine(finger));

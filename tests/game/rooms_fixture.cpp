@@ -4,10 +4,10 @@
 
 #include "engine/core/particles/particle.h"
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/support/shell_probe.h"
 
 using engine::Rect;

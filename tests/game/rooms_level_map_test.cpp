@@ -1,8 +1,8 @@
 #include <string>
 
 #include "engine/core/platform/log.h"
-#include "game/levels/level_table.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/rooms_fixture.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST_P(RoomFromMapTest, EachLevelPlaysFromTheLevelMapToItsEndAndTheMapShowsItCle
     ASSERT_TRUE(waitUntil([&] { return takesTouches("Level_Screen"); }, 3));
     clearTrace();
     host().dump();
-    EXPECT_TRUE(traced(engine::format("\"LS_Icon_Clean_%d.png\"", c.level + 1)));
+    EXPECT_TRUE(traced(std::string("\"") + row.cleanIcon + "\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomFromMapTest,

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/core/platform/log.h"
-#include "game/levels/level_table.h"
 #include "game/screens/Level_Screen.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/game/support/shell_probe.h"
 
@@ -29,10 +29,8 @@ class ShellMapTest : public GameTest {
         wait(1.05);
     }
     engine::Sprite* icon(int n) {
-        const std::string dirty = engine::format("LS_Icon_Dirt_%d.png", n);
-        const std::string clean = engine::format("LS_Icon_Clean_%d.png", n);
-        engine::Sprite* s = spriteShowing(dirty);
-        return s ? s : spriteShowing(clean);
+        engine::Sprite* s = spriteShowing(levelRow(n - 1).dirtyIcon);
+        return s ? s : spriteShowing(levelRow(n - 1).cleanIcon);
     }
 };
 
@@ -45,12 +43,12 @@ TEST_F(ShellMapTest, IconsShowCleanPicturesForDoneLevelsOnly) {
         {true, false, false, false, false, true},
     };
     for (const Flags& flags : cases) {
-        for (int level = 0; level < kLevelCount; ++level) isLevel_Done[level] = flags[level];
+        for (int level = 0; level < levelCount(); ++level) isLevel_Done[level] = flags[level];
         openMap();
         for (int n = 1; n <= 6; ++n) {
             SCOPED_TRACE("icon " + std::to_string(n));
-            const char* pattern = flags[n - 1] ? "LS_Icon_Clean_%d.png" : "LS_Icon_Dirt_%d.png";
-            engine::Sprite* s = spriteShowing(engine::format(pattern, n));
+            const LevelRow& row = levelRow(n - 1);
+            engine::Sprite* s = spriteShowing(flags[n - 1] ? row.cleanIcon : row.dirtyIcon);
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(s->getPosition(), levelRow(n - 1).icon);
             EXPECT_EQ(s->getOpacity(), 255);
@@ -67,8 +65,7 @@ TEST_F(ShellMapTest, AfterTheTitleScreenEveryLevelIsDirty) {
     tap(kPlay);
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Level_Screen");
-    for (int n = 1; n <= 6; ++n)
-        EXPECT_NE(spriteShowing(engine::format("LS_Icon_Dirt_%d.png", n)), nullptr) << n;
+    for (int n = 1; n <= 6; ++n) EXPECT_NE(spriteShowing(levelRow(n - 1).dirtyIcon), nullptr) << n;
 }
 
 TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {

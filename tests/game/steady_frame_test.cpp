@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/level_table.h"
 #include "game/scenes/dishes/dish_autoplay.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/engine/support/allocation_count.h"
 #include "tests/game/support/game_fixture.h"
 

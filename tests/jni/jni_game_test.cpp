@@ -9,9 +9,9 @@
 
 #include "engine/core/platform/platform.h"
 #include "game/app/GameApplication.h"
-#include "game/levels/level_table.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/jni/jvm.h"
 

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/particles/internal/particle_config.h"
+
 namespace engine {
 namespace {
 
@@ -133,6 +135,18 @@ FileCheck checkSoundBytes(std::string_view bytes) {
         return {true, "wav data", {}, {}};
     if (bytes.size() >= 28 && bytes.substr(0, 4) == "OggS") return {true, "ogg data", {}, {}};
     return checkMp3(bytes);
+}
+
+ParticleFileCheck checkParticleFile(const std::string& path) {
+    ParticleFileCheck c;
+    c.what = "plist";
+    const auto config = loadParticleConfig(path, &c.problem);
+    if (!config) return c;
+    c.readable = true;
+    c.problem.clear();
+    c.picture = config->textureFileName;
+    c.embeddedPicture = !config->textureImageBytes.empty();
+    return c;
 }
 
 }  // namespace engine

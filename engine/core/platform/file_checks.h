@@ -26,4 +26,13 @@ FileCheck checkSoundFile(const std::string& path);
 // The same from the file's bytes.
 FileCheck checkSoundBytes(std::string_view bytes);
 
+// A particle file read as the game reads it, with the picture it names (`picture`, empty when
+// it names none) and whether it carries a picture of its own, drawn when the named one is
+// missing or broken.
+struct ParticleFileCheck : FileCheck {
+    std::string picture;
+    bool embeddedPicture = false;
+};
+ParticleFileCheck checkParticleFile(const std::string& path);
+
 }  // namespace engine

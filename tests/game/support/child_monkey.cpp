@@ -8,10 +8,11 @@
 
 #include "engine/core/scene/director.h"
 #include "engine/headless/host.h"
-#include "game/levels/level_table.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
 #include "game/scenes/rooms/room_tools.h"
+#include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/screen_layer.h"
 
 namespace {
