@@ -35,21 +35,6 @@ constexpr Part kParts[] = {
     {"game/screens/", 13}, {"game/levels/", 13},    {"game/app/", 14},
 };
 
-// Includes that break the game's layering today and are known: each reaches from `from` up to
-// `to`. They go when navigation upward runs through a registry the app fills; this list is
-// then empty. It may only shrink: an entry that no longer occurs fails the build.
-struct KnownViolation {
-    const char* from;
-    const char* to;
-};
-const std::vector<KnownViolation> kKnownViolations{
-    {"game/shared/screen_layer.cpp", "game/services/BridgeClass.h"},
-    {"game/shared/demo_finger.cpp", "game/services/setting_panel.h"},
-    {"game/services/setting_panel.cpp", "game/screens/Level_Screen.h"},
-    {"game/scenes/rooms/room_frame.cpp", "game/levels/level_table.h"},
-    {"game/scenes/dishes/dish_autoplay.cpp", "game/levels/level_table.h"},
-};
-
 // The back ends beside the engine's core. Only the app's main.cpp assembles them.
 constexpr const char* kBackEnds[] = {"engine/headless/", "engine/sdl/", "engine/jni/"};
 constexpr const char* kAssembler = "game/app/main.cpp";
@@ -105,12 +90,6 @@ std::optional<int> rankOf(const std::string& file) {
     return std::nullopt;
 }
 
-bool isKnownViolation(const Include& i) {
-    for (const KnownViolation& v : kKnownViolations)
-        if (i.from == v.from && i.to == v.to) return true;
-    return false;
-}
-
 bool upward(const Include& i) {
     const auto from = rankOf(i.from), to = rankOf(i.to);
     return from && to && *to > *from;
@@ -152,11 +131,11 @@ TEST(Layering, EveryFileLiesInAPart) {
 }
 
 // The units (a header with its source) that `start` reaches through includes, each with the
-// unit whose include first reached it. The known violations are left out.
+// unit whose include first reached it.
 std::map<std::string, std::string> reachedFrom(const std::string& start) {
     std::map<std::string, std::vector<std::string>> edges;
     for (const Include& i : allIncludes())
-        if (i.quoted && !isKnownViolation(i)) edges[unitOf(i.from)].push_back(unitOf(i.to));
+        if (i.quoted) edges[unitOf(i.from)].push_back(unitOf(i.to));
     std::map<std::string, std::string> parent{{start, ""}};
     std::vector<std::string> queue{start};
     for (size_t at = 0; at < queue.size(); ++at)
@@ -182,20 +161,10 @@ std::string loopClosedBy(const Include& i) {
 // use each other; a loop across parts always has such an include.)
 TEST(Layering, PartsIncludeNothingAboveThem) {
     for (const Include& i : allIncludes()) {
-        if (!upward(i) || isKnownViolation(i)) continue;
+        if (!upward(i)) continue;
         const std::string loop = loopClosedBy(i);
         ADD_FAILURE() << where(i) << ", a part above"
                       << (loop.empty() ? "" : "; it closes the include loop " + loop);
-    }
-}
-
-TEST(Layering, EveryKnownViolationStillOccurs) {
-    for (const KnownViolation& v : kKnownViolations) {
-        const bool occurs = std::any_of(allIncludes().begin(), allIncludes().end(), [&](auto& i) {
-            return i.from == v.from && i.to == v.to && upward(i);
-        });
-        EXPECT_TRUE(occurs) << v.from << " -> " << v.to
-                            << " is gone or no longer upward: take it off the list";
     }
 }
 
