@@ -140,8 +140,9 @@ int main(int argc, char** argv) {
         return *status;
     std::string error;
     auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag, kLevelsFlag});
-    const std::string usage =
-        engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" + kLevelsFlag + "]";
+    const std::string usage = engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" +
+                              kLevelsFlag + "]\n       " + kProgram + " " + kCheckAssetsOption +
+                              " DIR [" + kJsonFlag + "]";
     if (options && options->help) {
         std::cout << usage << "\n\n"
                   << engine::hostOptionTable() << "  " << kAutoplayFlag
