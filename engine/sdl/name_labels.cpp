@@ -96,29 +96,54 @@ SDL_Texture* NameLabels::tagFor(const std::string& name, int& w, int& h) {
     return texture;
 }
 
-void NameLabels::label(const std::string& name, const SDL_Rect& box, int width, int height) {
+void NameLabels::collect(const std::string& name, const SDL_Rect& box, int width, int height) {
     const SDL_Rect target{0, 0, width, height};
     SDL_Rect shown;
-    if (!SDL_IntersectRect(&box, &target, &shown)) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBoxColour.r, kBoxColour.g, kBoxColour.b, kBoxColour.a);
-    SDL_RenderDrawRect(renderer_, &shown);
+    if (SDL_IntersectRect(&box, &target, &shown)) drawn_.push_back({name, shown, {}});
+}
 
-    int textW = 0, textH = kFontPoints;
-    SDL_Texture* text = font_ ? tagFor(name, textW, textH) : nullptr;
-    // Inside the box's top-left corner, moved in where it would leave the target.
-    SDL_Rect tag{shown.x, shown.y, textW + 2 * kTagPadding, textH};
+// Each name's tag goes in its box's top-left corner, or lower down the box's left edge where
+// that corner is taken by an earlier tag; always inside the target.
+SDL_Rect NameLabels::placeTag(const SDL_Rect& box, int w, int h, int width, int height,
+                              const std::vector<SDL_Rect>& placed) const {
+    auto fits = [&](const SDL_Rect& r) {
+        return std::none_of(placed.begin(), placed.end(),
+                            [&](const SDL_Rect& p) { return SDL_HasIntersection(&p, &r); });
+    };
+    SDL_Rect tag{box.x, box.y, w, h};
+    for (int y = box.y; y + h <= box.y + box.h; y += h) {
+        const SDL_Rect candidate{box.x, y, w, h};
+        if (fits(candidate)) {
+            tag = candidate;
+            break;
+        }
+    }
     tag.x = std::clamp(tag.x, 0, std::max(0, width - tag.w));
     tag.y = std::clamp(tag.y, 0, std::max(0, height - tag.h));
-    if (text) {
+    return tag;
+}
+
+void NameLabels::drawCollected(int width, int height) {
+    // All outlines first, so that no outline crosses a name.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBoxColour.r, kBoxColour.g, kBoxColour.b, kBoxColour.a);
+    for (const DrawnLabel& label : drawn_) SDL_RenderDrawRect(renderer_, &label.box);
+
+    std::vector<SDL_Rect>& placed = placedTags_;
+    placed.clear();
+    for (DrawnLabel& label : drawn_) {
+        int textW = 0, textH = kFontPoints;
+        SDL_Texture* text = font_ ? tagFor(label.name, textW, textH) : nullptr;
+        label.tag = placeTag(label.box, textW + 2 * kTagPadding, textH, width, height, placed);
+        if (!text) continue;
+        placed.push_back(label.tag);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, kTagColour.r, kTagColour.g, kTagColour.b, kTagColour.a);
-        SDL_RenderFillRect(renderer_, &tag);
-        const SDL_Rect at{tag.x + kTagPadding, tag.y, textW, textH};
+        SDL_RenderFillRect(renderer_, &label.tag);
+        const SDL_Rect at{label.tag.x + kTagPadding, label.tag.y, textW, textH};
         SDL_SetTextureBlendMode(text, SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(renderer_, text, nullptr, &at);
     }
-    drawn_.push_back({name, shown, tag});
 }
 
 // The same order as the frame's drawing; an invisible node hides its subtree.
@@ -131,7 +156,7 @@ void NameLabels::walk(Node* node, const Affine& parentToPixels, int width, int h
     if (node->getOpacity() > 0) {
         const std::string name = node->picture();
         if (!name.empty())
-            label(name, pixelBox(parentToPixels, node->getBoundingBox()), width, height);
+            collect(name, pixelBox(parentToPixels, node->getBoundingBox()), width, height);
     }
     for (; i < kids.size(); ++i) walk(kids[i], m, width, height);
 }
@@ -145,6 +170,7 @@ void NameLabels::draw(const FrameLayout& frame, const Affine& designToPixels, in
         if (const Node* p = part.root->getParent()) parent = parent * p->nodeToWorldTransform();
         walk(part.root, parent, width, height);
     }
+    drawCollected(width, height);
 }
 
 }  // namespace engine

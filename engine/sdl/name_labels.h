@@ -21,9 +21,11 @@ struct DrawnLabel {
 };
 
 // Draws the name overlay over a frame: every visible node with a picture that shows (opacity
-// above 0, its box on the target) gets its box outlined and its picture name on a dark tag
-// inside the box's top-left corner, kept on the target. Names are drawn with the DejaVu font
-// (SDL_ttf); without it the boxes are drawn alone and one log line says so.
+// above 0, its box on the target) gets its box outlined and its picture name on a dark tag in
+// the box's top-left corner, or lower down its left edge where an earlier tag took the corner,
+// always on the target. Outlines go first, then the names, so that no outline crosses a name.
+// Names are written in the DejaVu font (SDL_ttf); without it the boxes are drawn alone and one
+// log line says so.
 class NameLabels {
   public:
     explicit NameLabels(SDL_Renderer* renderer);
@@ -37,7 +39,10 @@ class NameLabels {
 
   private:
     void walk(Node* node, const Affine& parentToPixels, int width, int height);
-    void label(const std::string& name, const SDL_Rect& box, int width, int height);
+    void collect(const std::string& name, const SDL_Rect& box, int width, int height);
+    SDL_Rect placeTag(const SDL_Rect& box, int w, int h, int width, int height,
+                      const std::vector<SDL_Rect>& placed) const;
+    void drawCollected(int width, int height);
     SDL_Texture* tagFor(const std::string& name, int& w, int& h);
 
     SDL_Renderer* renderer_;
@@ -45,6 +50,7 @@ class NameLabels {
     bool ttfStarted_ = false;
     std::unordered_map<std::string, SDL_Texture*> tags_;  // rendered names, kept while shown
     std::vector<DrawnLabel> drawn_;
+    std::vector<SDL_Rect> placedTags_;
 };
 
 // The DejaVu font file the overlay writes with: $GW_LABEL_FONT when it names a file, else the
