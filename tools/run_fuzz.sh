@@ -17,7 +17,7 @@ seconds=${FUZZ_SECONDS:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(script store plist manifest png_header skeleton_json atlas)
+    targets=(script store plist manifest png_header skeleton_json atlas sound)
     for drawing in skeleton_draw atlas_draw particle_draw; do
         [ -x "$build/tests/fuzz/fuzz_$drawing" ] && targets+=("$drawing")
     done

@@ -12,6 +12,7 @@ int fuzzManifest(const uint8_t* data, size_t size);
 int fuzzPngHeader(const uint8_t* data, size_t size);
 int fuzzSkeletonJson(const uint8_t* data, size_t size);
 int fuzzAtlas(const uint8_t* data, size_t size);
+int fuzzSound(const uint8_t* data, size_t size);
 #ifdef GW_HAVE_SDL
 // Reading on to drawing, in SDL's software renderer.
 int fuzzSkeletonDraw(const uint8_t* data, size_t size);
@@ -35,6 +36,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"png_header", fuzzPngHeader},
     {"skeleton_json", fuzzSkeletonJson, "skeleton-samples", ".json"},
     {"atlas", fuzzAtlas, "skeleton-samples", ".atlas"},
+    {"sound", fuzzSound},
 #ifdef GW_HAVE_SDL
     {"skeleton_draw", fuzzSkeletonDraw, "skeleton-samples", ".json"},
     {"atlas_draw", fuzzAtlasDraw, "skeleton-samples", ".atlas"},

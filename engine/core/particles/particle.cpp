@@ -10,6 +10,7 @@
 
 #include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/art_budget.h"
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
@@ -103,6 +104,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new ParticleSystem();
     system->autorelease();
     system->file_ = plistFile;
+    AssetUses::note(AssetUseKind::Particles, plistFile);
 
     std::string problem;
     if (auto path = Assets::instance().findFile(plistFile)) {

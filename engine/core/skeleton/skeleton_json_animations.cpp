@@ -144,12 +144,12 @@ bool readBoneTimelines(Reader& r, const json& bones, float scale, bool v4, const
         const int bone = data.findBone(boneName);
         if (bone < 0) return r.fail("", "unknown bone \"" + boneName + "\"");
         if (!timelines.is_object()) return r.fail("", "expected an object");
-        for (const auto& [timelineName, keys] : timelines.items()) {
-            Scope n(r, timelineName);
-            const std::string& name = timelineName;  // a lambda may not capture a binding
+        for (const auto& [name, keys] : timelines.items()) {
+            Scope n(r, name);
+            const std::string& timeline = name;  // a lambda may not capture a binding (clang 14)
             const auto spec =
                 std::find_if(std::begin(kBoneTimelines), std::end(kBoneTimelines),
-                             [&](const BoneTimelineSpec& t) { return name == t.name; });
+                             [&](const BoneTimelineSpec& t) { return timeline == t.name; });
             // Other bone timelines (inherit changes) are not played.
             if (spec == std::end(kBoneTimelines)) continue;
             if (!readNumericTimeline(r, keys, spec->kind,
