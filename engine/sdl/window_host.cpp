@@ -27,10 +27,11 @@ bool invisibleDriver(const char* driver) {
 // where nothing is drawn.
 class FramePacer {
   public:
+    explicit FramePacer(double speed) : speed_(speed) {}
     void wait(double interval, bool background) {
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double step = background ? 0.1 : (interval > 0 ? interval : 1.0 / 60);
+        const double step = background ? 0.1 : (interval > 0 ? interval : 1.0 / 60) / speed_;
         if (next_ == 0 || now > next_ + static_cast<Uint64>(0.25 * frequency)) next_ = now;
         next_ += static_cast<Uint64>(step * frequency);
         if (next_ > now) {
@@ -40,7 +41,24 @@ class FramePacer {
     }
 
   private:
+    double speed_;
     Uint64 next_ = 0;
+};
+
+// What the self-playing demo plays through in a window: the window's frames, and an end as
+// soon as the player takes over.
+class DemoDriver : public FrameDriver {
+  public:
+    DemoDriver(Host& host, const WindowEvents& events) : host_(host), events_(events) {}
+    void frame() override { host_.frame(); }
+    double frameSeconds() const override { return host_.frameSeconds(); }
+    bool quitRequested() const override {
+        return host_.quitRequested() || events_.playerTookOver();
+    }
+
+  private:
+    Host& host_;
+    const WindowEvents& events_;
 };
 
 int runScriptOption(Host& host, const std::string& script) {
@@ -80,7 +98,8 @@ bool windowSystemAvailable(std::string& why) {
 }
 
 int runWindow(Application& app, const HostOptions& options,
-              const std::function<void()>& firstFrameShown) {
+              const std::function<void()>& firstFrameShown,
+              const std::function<int(FrameDriver&)>& play) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "no display: " << SDL_GetError() << "\n";
         return 1;
@@ -108,7 +127,7 @@ int runWindow(Application& app, const HostOptions& options,
     {
         Host host(options);
         WindowEvents events(app);
-        FramePacer pacer;
+        FramePacer pacer(options.speed);
         host.afterFrame = [&] {
             if (!events.pump()) {
                 std::string unused;
@@ -123,8 +142,24 @@ int runWindow(Application& app, const HostOptions& options,
             std::cerr << "the app did not start\n";
             status = 1;
         } else {
-            if (!options.script.empty()) status = runScriptOption(host, options.script);
-            while (status == 0 && !host.quitRequested()) host.frame();
+            bool playerPlays = options.handOver;
+            if (play) {
+                events.watchForPlayer();
+                DemoDriver driver(host, events);
+                status = play(driver);
+                if (events.closed()) status = 0;
+                if (events.playerTookOver()) {
+                    std::cout << "glimmerwick: the player takes over" << std::endl;
+                    status = 0;
+                    playerPlays = true;
+                }
+                events.stopWatching();
+            } else if (!options.script.empty()) {
+                status = runScriptOption(host, options.script);
+            } else {
+                playerPlays = true;
+            }
+            while (playerPlays && status == 0 && !host.quitRequested()) host.frame();
         }
         Director::instance().setRenderer(nullptr);
     }

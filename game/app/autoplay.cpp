@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/platform/frame_driver.h"
 #include "engine/core/scene/director.h"
 #include "game/levels/level_table.h"
 #include "game/shared/demo_finger.h"
@@ -113,12 +114,20 @@ int runAutoplay(engine::FrameDriver& driver) {
     std::vector<LevelResult> results;
     for (const LevelRow& level : levelRows()) {
         if (!level.create || !level.demo) continue;
+        if (driver.quitRequested()) break;
         if (!screenTakesTouches(finger, "Level_Screen")) {
             say("the level map never took a touch");
             results.push_back({&level, level.place});
             continue;
         }
         for (LevelResult& r : playLevel(finger, level)) results.push_back(std::move(r));
+    }
+    if (driver.quitRequested()) {
+        // Stopped from outside: whatever the finger held is let go, and no table is printed
+        // for a run that did not play every level.
+        finger.lift();
+        say("stopped");
+        return 1;
     }
     printTable(results);
     for (const LevelResult& r : results)

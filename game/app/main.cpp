@@ -15,6 +15,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #endif
 
 #if !GW_NO_MAIN
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -60,12 +61,13 @@ void useUserDataFolder(engine::HostOptions& options) {
 
 constexpr double kCompletedLevelShows = 0.9;  // the panel has opened, the demo not yet left
 
-// With no display the self-playing demo runs headless instead, with a picture of each level
-// just after it is completed.
+// With no display and nothing else to do, the self-playing demo runs headless instead, with a
+// picture of each level just after it is completed.
 int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     const std::string folder =
-        (options.writable.empty() ? std::string("glimmerwick-demo") : options.writable) +
-        "/screens";
+        (std::filesystem::path(options.writable.empty() ? "glimmerwick-demo" : options.writable) /
+         "screens")
+            .string();
     std::cout << "glimmerwick: no display (" << why
               << "); playing the self-playing demo headless, a screenshot per level in " << folder
               << "/" << std::endl;
@@ -97,6 +99,11 @@ constexpr const char* kProgram = "glimmerwick";
 constexpr const char* kAutoplayFlag = "--autoplay";
 constexpr const char* kLevelsFlag = "--levels";
 constexpr int kUsageError = 2;
+
+// Options that name work to do: without a display that work is done headless.
+bool namesWork(const engine::HostOptions& options) {
+    return !options.script.empty() || options.hasFlag(kAutoplayFlag);
+}
 
 int runHeadless(const engine::HostOptions& options) {
     engine::Host host(options);
@@ -145,6 +152,19 @@ int main(int argc, char** argv) {
         options.reset();
     }
 #ifdef GW_WINDOW_BUILD
+    // Without a display the work the options name is done headless, as with --headless; only
+    // a run that names none plays the demo instead.
+    bool noDisplay = false;
+    std::string why;
+    if (options && !options->headless && !options->hasFlag(kLevelsFlag) &&
+        !engine::windowSystemAvailable(why)) {
+        noDisplay = true;
+        if (namesWork(*options)) {
+            std::cerr << kProgram << ": no display (" << why << "); running headless\n";
+            options->headless = true;
+            options->handOver = false;
+        }
+    }
     if (options && !options->headless) useUserDataFolder(*options);
 #endif
     if (options && !engine::checkHostPaths(*options, error)) options.reset();
@@ -166,14 +186,15 @@ int main(int argc, char** argv) {
 
 #ifdef GW_WINDOW_BUILD
     if (!options->headless) {
-        std::string why;
-        if (!engine::windowSystemAvailable(why)) return runDemoWithoutDisplay(*options, why);
+        if (noDisplay) return runDemoWithoutDisplay(*options, why);
 #ifndef __ANDROID__
         engine::installDesktopActivity(activityClassPath);
 #endif
         // On a phone the activity's nativeInit() has made the application already.
         if (!currentGameApplication()) nativeLibraryStarted();
-        const int status = runWindow(*currentGameApplication(), *options);
+        std::function<int(engine::FrameDriver&)> play;
+        if (options->hasFlag(kAutoplayFlag)) play = runAutoplay;
+        const int status = runWindow(*currentGameApplication(), *options, {}, play);
         return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
     }
     // Headless runs draw in memory, so that `screenshot` and the share picture work anywhere.

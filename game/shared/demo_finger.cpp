@@ -33,14 +33,21 @@ double now() {
 
 void DemoFinger::down(Vec2 p) {
     ++touches_;
+    held_ = p;
     dispatcher().touchBegan(kFingerId, toView(p));
 }
 void DemoFinger::move(Vec2 p) {
+    held_ = p;
     dispatcher().touchMoved(kFingerId, toView(p));
-    driver_.frame();
+    // Once the run is ending no frame follows: the demo winds down without time passing.
+    if (!driver_.quitRequested()) driver_.frame();
 }
 void DemoFinger::up(Vec2 p) {
+    held_.reset();
     dispatcher().touchEnded(kFingerId, toView(p));
+}
+void DemoFinger::lift() {
+    if (held_) up(*held_);
 }
 void DemoFinger::tap(Vec2 p) {
     down(p);
@@ -62,7 +69,9 @@ void DemoFinger::wait(double seconds) {
 }
 
 bool DemoFinger::overTime() const {
-    return now() > deadline_;
+    // A run that is ending (a signal, the window closed, the player taking over) is over time
+    // too, so every loop of every level's demo ends although the clock stands still.
+    return now() > deadline_ || driver_.quitRequested();
 }
 
 bool DemoFinger::waitFor(const std::function<bool()>& done, double timeout) {
