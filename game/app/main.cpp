@@ -100,6 +100,11 @@ constexpr const char* kAutoplayFlag = "--autoplay";
 constexpr const char* kLevelsFlag = "--levels";
 constexpr int kUsageError = 2;
 
+// A run a signal ended says so in its status: 128 + the signal.
+int exitStatus(int status) {
+    return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
+}
+
 // Options that name work to do: without a display that work is done headless.
 bool namesWork(const engine::HostOptions& options) {
     return !options.script.empty() || options.hasFlag(kAutoplayFlag);
@@ -186,7 +191,7 @@ int main(int argc, char** argv) {
 
 #ifdef GW_WINDOW_BUILD
     if (!options->headless) {
-        if (noDisplay) return runDemoWithoutDisplay(*options, why);
+        if (noDisplay) return exitStatus(runDemoWithoutDisplay(*options, why));
 #ifndef __ANDROID__
         engine::installDesktopActivity(activityClassPath);
 #endif
@@ -194,8 +199,7 @@ int main(int argc, char** argv) {
         if (!currentGameApplication()) nativeLibraryStarted();
         std::function<int(engine::FrameDriver&)> play;
         if (options->hasFlag(kAutoplayFlag)) play = runAutoplay;
-        const int status = runWindow(*currentGameApplication(), *options, {}, play);
-        return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
+        return exitStatus(runWindow(*currentGameApplication(), *options, {}, play));
     }
     // Headless runs draw in memory, so that `screenshot` and the share picture work anywhere.
     std::unique_ptr<engine::SoftwareVideo> video;
@@ -203,7 +207,6 @@ int main(int argc, char** argv) {
 #else
     if (!options->headless) std::cerr << kProgram << ": built without a window; running headless\n";
 #endif
-    const int status = runHeadless(*options);
-    return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
+    return exitStatus(runHeadless(*options));
 }
 #endif  // !GW_NO_MAIN
