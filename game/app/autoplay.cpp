@@ -104,7 +104,7 @@ void printTable(const std::vector<LevelResult>& results) {
 int runAutoplay(engine::FrameDriver& driver) {
     DemoFinger finger(driver);
     say("title screen");
-    if (!screenTakesTouches(finger, "Main_Screen")) {
+    if (!screenTakesTouches(finger, "Main_Screen") && !driver.quitRequested()) {
         say("the title screen never took a touch");
         return 1;
     }
@@ -116,6 +116,7 @@ int runAutoplay(engine::FrameDriver& driver) {
         if (!level.create || !level.demo) continue;
         if (driver.quitRequested()) break;
         if (!screenTakesTouches(finger, "Level_Screen")) {
+            if (driver.quitRequested()) break;
             say("the level map never took a touch");
             results.push_back({&level, level.place});
             continue;

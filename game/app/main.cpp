@@ -15,6 +15,8 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #endif
 
 #if !GW_NO_MAIN
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -100,6 +102,16 @@ constexpr const char* kAutoplayFlag = "--autoplay";
 constexpr const char* kLevelsFlag = "--levels";
 constexpr int kUsageError = 2;
 
+// A headless run without --writable keeps the share screenshot in a folder of its own in the
+// system's temporary folder, never in whatever folder it was started from (a checkout).
+void useTemporaryWritableFolder(engine::HostOptions& options) {
+    if (!options.writable.empty()) return;
+    std::error_code ec;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    if (ec) temporary = "/tmp";
+    options.writable = (temporary / ("glimmerwick-" + std::to_string(::getuid()))).string();
+}
+
 // A run a signal ended says so in its status: 128 + the signal.
 int exitStatus(int status) {
     return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
@@ -172,6 +184,7 @@ int main(int argc, char** argv) {
     }
     if (options && !options->headless) useUserDataFolder(*options);
 #endif
+    if (options && options->headless) useTemporaryWritableFolder(*options);
     if (options && !engine::checkHostPaths(*options, error)) options.reset();
     if (!options) {
         std::cerr << kProgram << ": " << error << "\n" << usage << "\n";
@@ -206,6 +219,7 @@ int main(int argc, char** argv) {
     if (!options->hasFlag(kAutoplayFlag)) video = engine::SoftwareVideo::attach(options->frameSize);
 #else
     if (!options->headless) std::cerr << kProgram << ": built without a window; running headless\n";
+    useTemporaryWritableFolder(*options);
 #endif
     return exitStatus(runHeadless(*options));
 }

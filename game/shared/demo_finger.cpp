@@ -31,23 +31,28 @@ double now() {
 }
 }  // namespace
 
+// Once the run is ending (a signal, the window closed, the player taking over) the finger
+// touches nothing more and no frame follows: the demo winds down without time passing.
 void DemoFinger::down(Vec2 p) {
+    if (driver_.quitRequested()) return;
     ++touches_;
     held_ = p;
     dispatcher().touchBegan(kFingerId, toView(p));
 }
 void DemoFinger::move(Vec2 p) {
+    if (driver_.quitRequested()) return;
     held_ = p;
     dispatcher().touchMoved(kFingerId, toView(p));
-    // Once the run is ending no frame follows: the demo winds down without time passing.
-    if (!driver_.quitRequested()) driver_.frame();
+    driver_.frame();
 }
 void DemoFinger::up(Vec2 p) {
+    if (driver_.quitRequested()) return;
     held_.reset();
     dispatcher().touchEnded(kFingerId, toView(p));
 }
 void DemoFinger::lift() {
-    if (held_) up(*held_);
+    if (held_) dispatcher().touchEnded(kFingerId, toView(*held_));
+    held_.reset();
 }
 void DemoFinger::tap(Vec2 p) {
     down(p);
@@ -60,6 +65,7 @@ void DemoFinger::glide(Vec2 from, Vec2 to, int moves) {
     }
 }
 void DemoFinger::backKey() {
+    if (driver_.quitRequested()) return;
     dispatcher().keyReleased(engine::KeyCode::Back);
 }
 

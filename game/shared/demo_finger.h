@@ -28,7 +28,8 @@ class DemoFinger {
     void tap(engine::Vec2 p);
     void glide(engine::Vec2 from, engine::Vec2 to, int moves);
     void backKey();
-    // Releases the finger where it is, if it is down (the demo stopped in the middle of a drag).
+    // Releases the finger where it is, if it is down (the demo stopped in the middle of a drag);
+    // the only touch it makes once the run is ending.
     void lift();
     // Whole frames, rounded to the nearest frame.
     void wait(double seconds);

@@ -313,6 +313,25 @@ TEST_F(ShellRunnerTest, WithNoDisplayTheNamedWorkRunsHeadless) {
     ::unsetenv("SDL_VIDEODRIVER");
 }
 
+// The share screenshot of a run given no --writable lands in the system's temporary folder,
+// never in the folder the run was started from (a checkout, say).
+TEST_F(ShellRunnerTest, ShareScreenshotWithoutWritableStaysOutOfTheStartingFolder) {
+    const std::string share = writeScript("share.txt",
+                                          "wait 1.5\ntap 695 367\nwait 2\n"  // the map
+                                          "tap 256 459\nwait 2.5\n"          // the bedroom
+                                          "tap 60 710\nwait 0.6\ntap 60 395\nwait 1\n");
+    const fs::path started = fs::current_path();
+    fs::current_path(path(""));
+    const RunResult r = run("--headless --trace --script '" + share + "'");
+    fs::current_path(started);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string expected = (fs::temp_directory_path() /
+                                  ("glimmerwick-" + std::to_string(::getuid())) / "ScreenShot.png")
+                                     .string();
+    EXPECT_NE(r.out.find("png \"" + expected + "\""), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(path("ScreenShot.png")));
+}
+
 TEST_F(ShellRunnerTest, ALaterRunWithTheSameStoreFindsTheFirstRunKeys) {
     const std::string args = "--headless --trace --store '" + path("store.json") + "'";
     const RunResult first = run(args);

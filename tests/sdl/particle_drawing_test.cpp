@@ -12,6 +12,7 @@
 #include "engine/core/scene/render.h"
 #include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
+#include "tests/support/shared_samples.h"
 
 namespace engine::testing {
 namespace {
@@ -138,6 +139,12 @@ TEST_F(ParticleDrawingTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBl
         {"no texture at all: plain dots of the particle colour",
          stillEmitter("", 771),
          {255, 255, 255, 255}},
+        {"named texture that cannot be decoded, none embedded: plain dots as for a missing one",
+         stillEmitter("<key>textureFileName</key><string>garbled.png</string>", 771),
+         {255, 255, 255, 255}},
+        {"named texture cut after its header, none embedded: plain dots",
+         stillEmitter("<key>textureFileName</key><string>cut.png</string>", 771),
+         {255, 255, 255, 255}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +152,8 @@ TEST_F(ParticleDrawingTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBl
         SetUp();
         writeSolidPng(dir(), "dot.png", 16, 16, {255, 200, 0, 255});
         writeText(dir() + "/garbled.png", "\x89PNG but not really");
+        // A picture cut after its header: its size reads, its pixels do not.
+        writeText(dir() + "/cut.png", readBytes(dir() + "/dot.png").substr(0, 33));
         writeText(dir() + "/effect.plist", c.plist);
         showSystem("effect.plist");
         Picture shot = screenshot();
@@ -202,6 +211,7 @@ TEST_F(ParticleDrawingTest, StandardBlendPairsMixWithTheFloorAsTheirFactorsSay) 
 // The real exports: each loads, says only what its picture and blend call for, and draws
 // around its emitter. The folder of samples is an asset folder behind the test's own.
 TEST_F(ParticleDrawingTest, SampleFilesDrawAroundTheirEmitterWithThePredictedLogLines) {
+    GW_NEEDS_SAMPLES("particle-samples");
     const std::string samples = GW_SOURCE_DIR "/../shared/particle-samples/";
     struct Case {
         const char* folder;

@@ -8,6 +8,7 @@
 #include "engine/core/scene/director.h"
 #include "engine/core/skeleton/skeleton.h"
 #include "tests/sdl/sdl_fixture.h"
+#include "tests/support/shared_samples.h"
 
 namespace engine::testing {
 namespace {
@@ -63,6 +64,7 @@ class SkeletonDrawingTest : public SdlTest {
 // The drawing and the box agree for each format version, mirrored too; the mirrored drawing is
 // the plain one's mirror image about the node's position.
 TEST_F(SkeletonDrawingTest, RealSamplesAreDrawnWhereTheirBoxesSay) {
+    GW_NEEDS_SAMPLES("skeleton-samples");
     struct Case {
         const char* folder;
         const char* name;
