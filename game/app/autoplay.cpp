@@ -63,14 +63,23 @@ std::vector<LevelResult> resultsOf(DemoFinger& finger, const LevelRow& level, bo
     return results;
 }
 
-std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level) {
+std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level,
+                                   const std::function<void(const std::string&)>& told) {
     const double start = now();
     const int touchesBefore = finger.touches();
     finger.setDeadline(start + kLevelTimeLimit);
 
+    const std::string picture = "level-" + std::to_string(level.level);
+    bool passes = false;
+    finger.passEnded = [&](const DemoFinger::Pass& pass) {
+        passes = true;
+        if (pass.completed && told) told(picture + "-" + pass.name);
+    };
     bool completed = false;
     finger.tap(level.icon);
     if (screenTakesTouches(finger, level.scene)) completed = level.demo(finger);
+    finger.passEnded = nullptr;
+    if (completed && !passes && isLevel_Done[level.level] && told) told(picture);
     finger.setDeadline(std::numeric_limits<double>::infinity());
     const std::vector<LevelResult> results =
         resultsOf(finger, level, completed, start, touchesBefore);
@@ -101,7 +110,8 @@ void printTable(const std::vector<LevelResult>& results) {
 }
 }  // namespace
 
-int runAutoplay(engine::FrameDriver& driver) {
+int runAutoplay(engine::FrameDriver& driver,
+                const std::function<void(const std::string&)>& completed) {
     DemoFinger finger(driver);
     say("title screen");
     if (!screenTakesTouches(finger, "Main_Screen") && !driver.quitRequested()) {
@@ -121,7 +131,7 @@ int runAutoplay(engine::FrameDriver& driver) {
             results.push_back({&level, level.place});
             continue;
         }
-        for (LevelResult& r : playLevel(finger, level)) results.push_back(std::move(r));
+        for (LevelResult& r : playLevel(finger, level, completed)) results.push_back(std::move(r));
     }
     if (driver.quitRequested()) {
         // Stopped from outside: whatever the finger held is let go, and no table is printed

@@ -64,7 +64,8 @@ void useUserDataFolder(engine::HostOptions& options) {
 constexpr double kCompletedLevelShows = 0.9;  // the panel has opened, the demo not yet left
 
 // With no display and nothing else to do, the self-playing demo runs headless instead, with a
-// picture of each level just after it is completed.
+// picture of each level (each pass of a level played more than once) just after it is
+// completed.
 int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     const std::string folder =
         (std::filesystem::path(options.writable.empty() ? "glimmerwick-demo" : options.writable) /
@@ -78,17 +79,10 @@ int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     nativeLibraryStarted();
     if (!host.start(*currentGameApplication())) return 1;
     auto capture = engine::MomentCapture::create(options.frameSize, folder);
-    bool seen[kLevelCount] = {};
-    host.afterFrame = [&] {
-        for (const LevelRow& row : levelRows())
-            if (isLevel_Done[row.level] && !seen[row.level]) {
-                seen[row.level] = true;
-                if (capture)
-                    capture->takeIn(kCompletedLevelShows, "level-" + std::to_string(row.level));
-            }
-        if (capture) capture->afterFrame();
-    };
-    return runAutoplay(host);
+    if (capture) host.afterFrame = [&] { capture->afterFrame(); };
+    return runAutoplay(host, [&](const std::string& picture) {
+        if (capture) capture->takeIn(kCompletedLevelShows, picture);
+    });
 }
 
 }  // namespace
@@ -211,7 +205,8 @@ int main(int argc, char** argv) {
         // On a phone the activity's nativeInit() has made the application already.
         if (!currentGameApplication()) nativeLibraryStarted();
         std::function<int(engine::FrameDriver&)> play;
-        if (options->hasFlag(kAutoplayFlag)) play = runAutoplay;
+        if (options->hasFlag(kAutoplayFlag))
+            play = [](engine::FrameDriver& driver) { return runAutoplay(driver); };
         return exitStatus(runWindow(*currentGameApplication(), *options, {}, play));
     }
     // Headless runs draw in memory, so that `screenshot` and the share picture work anywhere.

@@ -91,6 +91,7 @@ bool DemoFinger::waitFor(const std::function<bool()>& done, double timeout) {
 
 void DemoFinger::endPass(const std::string& name, bool completed) {
     passes_.push_back({name, completed, now(), touches_});
+    if (passEnded) passEnded(passes_.back());
 }
 
 std::vector<DemoFinger::Pass> DemoFinger::takePasses() {

@@ -51,6 +51,8 @@ class DemoFinger {
     };
     void endPass(const std::string& name, bool completed);
     std::vector<Pass> takePasses();
+    // Told of each pass as it ends (the no-display demo takes a picture of each).
+    std::function<void(const Pass&)> passEnded;
 
   private:
     engine::FrameDriver& driver_;

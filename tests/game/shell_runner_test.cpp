@@ -310,6 +310,10 @@ TEST_F(ShellRunnerTest, WithNoDisplayTheNamedWorkRunsHeadless) {
               std::string::npos)
         << demo.out;
     EXPECT_NE(demo.out.find("7 of 7 levels completed"), std::string::npos) << demo.out;
+    // A picture per row of the table: the two dish-washing passes apart.
+    for (const char* picture : {"level-0", "level-1", "level-2", "level-3", "level-4-machine",
+                                "level-4-hand", "level-5"})
+        EXPECT_TRUE(fs::exists(path("demo") + "/screens/" + picture + ".png")) << picture;
     ::unsetenv("SDL_VIDEODRIVER");
 }
 
