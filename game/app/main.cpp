@@ -51,8 +51,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 
 namespace {
 
-// Without --store and --writable the store and the screenshots live in the per-user folder,
-// so nothing a child did is lost when the window closes.
+// Without --store and --writable the store and the screenshots live in the per-user folder, so
+// that what is stored (the first-start flag; the title clears the level marks) outlives the
+// window.
 void useUserDataFolder(engine::HostOptions& options) {
     if (!options.store.empty() && !options.writable.empty()) return;
     const std::string folder = engine::userDataFolder();
