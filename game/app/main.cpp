@@ -27,8 +27,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #include "game/app/GameApplication.h"
 #include "game/app/asset_setup.h"
 #include "game/app/autoplay.h"
+#include "game/app/game_links.h"
 #include "game/app/java_stand_ins.h"
-#include "game/levels/level_table.h"
+#include "game/shared/level_registry.h"
 
 #if GW_HAVE_SDL && __has_include("engine/sdl/window_host.h")
 #include "engine/sdl/window_host.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     if (options->hasFlag(kLevelsFlag)) {
+        linkGame();
         std::cout << levelListing();
         return 0;
     }

@@ -41,8 +41,6 @@ class MonkeyTest : public GameTest, public ::testing::WithParamInterface<uint32_
         options.seed = GetParam();
     }
 
-    bool inputOn() const { return engine::Director::instance().getEventDispatcher().isEnabled(); }
-
     // Presses the back key now and then until the title screen runs.
     bool backKeyLeadsHome() {
         const double until = engine::Director::instance().time() + kWayHomeSeconds;
@@ -77,7 +75,7 @@ TEST_P(MonkeyTest, ChildCanNeitherStickNorBreakTheGame) {
     ASSERT_TRUE(backKeyLeadsHome()) << "stuck on " << runningSceneName();
     wait(2.0);
     clearTrace();
-    tap(695, 367);
+    tap({695, 367});
     wait(2.0);
     EXPECT_EQ(runningSceneName(), "Level_Screen") << trace();
 }

@@ -61,9 +61,9 @@ TEST_F(ShellBridgeTest, ABannerSqueezesTheScreenTowardsItsTopEdge) {
 
     // The play button is drawn lower now, and taken where it is drawn.
     clearTrace();
-    tap(695, 300);
+    tap({695, 300});
     EXPECT_FALSE(traced("sound \"MS_button.mp3\""));
-    tap(695, 768 - (768 - 367) * 0.875f);
+    tap({695, 768 - (768 - 367) * 0.875f});
     EXPECT_TRUE(traced("sound \"MS_button.mp3\""));
 
     // The map that follows is squeezed from its first frame.
@@ -109,10 +109,10 @@ TEST_F(ShellBridgeTest, AfterTheDiningHallABannerWaitsForTheNextTitleScreen) {
 
     // Title screen, level map, dining hall (icon 4).
     wait(1.5);
-    tap(695, 367);
+    tap({695, 367});
     wait(1.5);
     ASSERT_EQ(runningSceneName(), "Level_Screen");
-    tap(215, 219);
+    tap({215, 219});
     wait(0.5);
     ASSERT_EQ(runningSceneName(), "DinningHall_Clean");
     EXPECT_TRUE(traced("ad-listener silent"));
@@ -129,7 +129,7 @@ TEST_F(ShellBridgeTest, AfterTheDiningHallABannerWaitsForTheNextTitleScreen) {
     EXPECT_FALSE(traced("ad-show \"home\""));
 
     // Home: a new title screen sets the one bridge listener again.
-    tap(70, 700);
+    tap({70, 700});
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Main_Screen");
     EXPECT_EQ(countTrace("ad-listener bridge"), 2);
