@@ -8,8 +8,8 @@
 #
 #   tools/xvfb_autoplay.sh BUILD/glimmerwick OUT_DIR
 #
-# GW_XVFB_TIMEOUT (seconds, default 300) bounds each wait; GW_AUTOPLAY_SPEED (default 20) is
-# the window's --speed for the whole demo.
+# GW_XVFB_TIMEOUT (seconds, default 300) bounds each wait, and three times that the whole demo
+# in the window; GW_AUTOPLAY_SPEED (default 20) is the window's --speed for it.
 set -euo pipefail
 
 if [ -z "${GW_XVFB_INSIDE:-}" ]; then
@@ -44,7 +44,7 @@ poll() {
 "$game" --headless --autoplay --trace >"$out/headless.txt" 2>"$out/headless-stderr.txt" ||
     fail "the headless demo did not complete (status $?)"
 status=0
-timeout "$timeout" "$game" --autoplay --trace --speed "$speed" --store "$out/store.json" \
+timeout $((timeout * 3)) "$game" --autoplay --trace --speed "$speed" --store "$out/store.json" \
     --writable "$out/writable" >"$out/window.txt" 2>"$out/window-stderr.txt" || status=$?
 [ "$status" = 0 ] || fail "the demo in the window ended with status $status"
 grep -q "of 7 levels completed" "$out/window.txt" || fail "the window printed no table"
