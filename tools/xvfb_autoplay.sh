@@ -68,11 +68,16 @@ xdotool windowfocus --sync "$window"
 xdotool key Escape
 poll "the hand-over" traced "the player takes over" "$out/handover.txt"
 sleep 2
-[ "$(grep "scene " "$out/handover.txt" | tail -1 | cut -d' ' -f3)" = Level_Screen ] ||
-    fail "the demo or the key moved on from the level map after the hand-over"
-# The bedroom's icon at design point (256, 459): pixel (256, 768 - 459).
-xdotool mousemove --window "$window" 256 309 click 1
-poll "the player's click" traced "scene Bedroom_Clean" "$out/handover.txt"
+taken=$(grep -n "the player takes over" "$out/handover.txt" | cut -d: -f1)
+tail -n +"$taken" "$out/handover.txt" | grep -q "scene " &&
+    fail "the demo or the key moved on to another scene after the hand-over"
+# Taken over on the map (the usual case: the key came before the demo's first tap), the
+# player's click on the bedroom's icon at design point (256, 459), pixel (256, 768 - 459),
+# opens it.
+if [ "$(grep "scene " "$out/handover.txt" | tail -1 | cut -d' ' -f3)" = Level_Screen ]; then
+    xdotool mousemove --window "$window" 256 309 click 1
+    poll "the player's click" traced "scene Bedroom_Clean" "$out/handover.txt"
+fi
 kill -TERM "$game_pid"
 status=0
 wait "$game_pid" || status=$?
