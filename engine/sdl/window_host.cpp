@@ -10,6 +10,7 @@
 
 #include "engine/core/platform/audio.h"
 #include "engine/core/platform/log.h"
+#include "engine/core/platform/shown_text.h"
 #include "engine/core/scene/director.h"
 #include "engine/sdl/deferred_audio.h"
 #include "engine/sdl/desktop_activity.h"
@@ -66,7 +67,7 @@ int runScriptOption(Host& host, const std::string& script) {
     if (script == "-") return host.runScript(std::cin, "standard input", true);
     std::ifstream in(script);
     if (!in) {
-        std::cerr << "cannot read the script \"" << script << "\"\n";
+        std::cerr << "cannot read the script \"" << shownText(script) << "\"\n";
         return 2;
     }
     return host.runScript(in, script, false);

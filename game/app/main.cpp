@@ -22,6 +22,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #include <iostream>
 #include <string>
 
+#include "engine/core/platform/shown_text.h"
 #include "engine/core/platform/trace.h"
 #include "engine/headless/host.h"
 #include "game/app/GameApplication.h"
@@ -134,7 +135,8 @@ int runHeadless(const engine::HostOptions& options) {
     if (options.script == "-") return host.runScript(std::cin, "stdin", true);
     std::ifstream script(options.script, std::ios::binary);
     if (!script) {
-        std::cerr << kProgram << ": cannot read script '" << options.script << "'\n";
+        std::cerr << kProgram << ": cannot read script '" << engine::shownText(options.script)
+                  << "'\n";
         return kUsageError;
     }
     return host.runScript(script, options.script, false);
