@@ -16,7 +16,7 @@ bool HostOptions::hasFlag(const std::string& f) const {
 std::string hostUsage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--script FILE|-] [--trace] [--store FILE] [--writable DIR]"
-           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH]"
+           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH] [--labels]"
            " [--speed FACTOR] [--hand-over]";
 }
 
@@ -34,6 +34,7 @@ std::string hostOptionTable() {
            "  --frame-size WxH  the window's frame size in pixels (default 1024x768)\n"
            "  --speed FACTOR    a window runs FACTOR times real time (0.1 to 1000, default 1)\n"
            "  --hand-over       in a window, the player plays on after the script or the demo\n"
+           "  --labels          draw each visible picture's name and box over the frames\n"
            "  -h, --help        print this and exit\n"
            "  --version         print the version and exit\n";
 }
@@ -101,6 +102,8 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             o.headless = true;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--labels") {
+            o.labels = true;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--store") {

@@ -128,7 +128,25 @@ TEST_F(ShellRunnerTest, ExitStatusAndOutputFollowTheScriptAndTheOptions) {
          2,
          {},
          {"none.txt"}},
-        {"help", "--help", "", 0, {"usage: glimmerwick", "--frame-size WxH  ", "--autoplay  "}, {}},
+        {"help",
+         "--help",
+         "",
+         0,
+         {"usage: glimmerwick", "--frame-size WxH  ", "--autoplay  ", "--labels  ",
+          "--check-assets DIR [--json]  "},
+         {}},
+        {"labels on and off, in a script and as an option",
+         "--headless --labels --script -",
+         "labels off\nlabels on\nwait 0.1\n",
+         0,
+         {},
+         {}},
+        {"labels takes on or off",
+         "--headless --script -",
+         "labels maybe\n",
+         2,
+         {},
+         {"stdin:1: 'labels' takes on or off, not 'maybe'"}},
         {"-h is --help", "-h", "", 0, {"usage: glimmerwick", "--hand-over  "}, {}},
         {"version", "--version", "", 0, {"glimmerwick 1."}, {}},
         {"script that is a folder",
@@ -311,8 +329,8 @@ TEST_F(ShellRunnerTest, WithNoDisplayTheNamedWorkRunsHeadless) {
         << demo.out;
     EXPECT_NE(demo.out.find("7 of 7 levels completed"), std::string::npos) << demo.out;
     // A picture per row of the table: the two dish-washing passes apart.
-    for (const char* picture : {"level-0", "level-1", "level-2", "level-3", "level-4-machine",
-                                "level-4-hand", "level-5"})
+    for (const char* picture :
+         {"level-0", "level-1", "level-2", "level-3", "level-4-machine", "level-4-hand", "level-5"})
         EXPECT_TRUE(fs::exists(path("demo") + "/screens/" + picture + ".png")) << picture;
     ::unsetenv("SDL_VIDEODRIVER");
 }

@@ -21,9 +21,8 @@ const fs::path kRoot = GW_SOURCE_DIR;
 
 // The parts of the tree, bottom first. A file may include files of its own part and of parts of
 // the same or a lower rank, never of a higher one: the engine knows nothing of the game, the core
-// nothing of its back ends, and each of the game's layers nothing of those above it. Screens and
-// levels share a rank: the map reads the level rows, and the dish-washing row opens the chooser
-// screen.
+// nothing of its back ends, and each of the game's layers nothing of those above it (what a lower
+// layer must reach above it, the app links at start-up).
 struct Part {
     const char* folder;
     int rank;
@@ -32,7 +31,7 @@ constexpr Part kParts[] = {
     {"engine/core/", 0},   {"engine/headless/", 1}, {"engine/jni/", 1},
     {"engine/sdl/", 2},  // the window host runs on the headless host
     {"game/shared/", 10},  {"game/services/", 11},  {"game/scenes/", 12},
-    {"game/screens/", 13}, {"game/levels/", 13},    {"game/app/", 14},
+    {"game/screens/", 13}, {"game/levels/", 14},    {"game/app/", 15},
 };
 
 // The back ends beside the engine's core. Only the app's main.cpp assembles them.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/shown_text.h"
 
@@ -114,6 +115,7 @@ std::optional<std::string> Assets::findFile(const std::string& name) const {
 }
 
 Size Assets::pictureSize(const std::string& name) {
+    AssetUses::note(AssetUseKind::Picture, name);
     if (auto cached = cache_.find(name); cached != cache_.end()) return cached->second;
 
     std::optional<Size> size;
