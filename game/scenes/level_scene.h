@@ -48,6 +48,9 @@ class LevelScene : public ScreenLayer {
     void arrowHint(int slot, engine::Vec2 at, float delay, HintStyle style = {});
     // Every filled hint's arrow.
     void hideAllArrows();
+    // What every release of a held tool or item does first: the sounds stop, the panel shows
+    // again, input rests for 0.2 s, the probe parks and the arrows go.
+    void letGo(engine::Sprite* probe);
 
     // The level is done: its flag and stored key, the big sparkle after `sparkleDelay`, and the
     // panel opened with the level-map button pulsing.
