@@ -28,6 +28,7 @@ class Aquarium_Clean : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool holdsSomething() const override { return isDragging; }
 
     void Sound_Allow();
     void Empty_Water();

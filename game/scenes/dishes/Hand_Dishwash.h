@@ -22,6 +22,7 @@ class Hand_Dishwash : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool holdsSomething() const override { return isDragging; }
 
     void Sound_Allow();
     void Drop_Sound();
@@ -102,8 +103,6 @@ class Hand_Dishwash : public LevelScene {
     int washStep = 1;
     bool wipeSoundBusy = false;
     unsigned wipeSoundId = 0;
-    // The finger that holds the item; other fingers are ignored until it lifts.
-    int heldTouch = -1;
 
     engine::Sprite* background = nullptr;
     engine::Sprite* basket = nullptr;

@@ -20,6 +20,7 @@ class Machine_Dishwash : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool holdsSomething() const override { return isDragging; }
 
     void Machine_Effect();
     void MachineDurt_Clean();
@@ -59,9 +60,6 @@ class Machine_Dishwash : public LevelScene {
     bool isDragging = false;
     bool isUnloading = false;
     int itemIndex = 0;
-    // The finger that holds the item (the newest one down): only its moves and its lift
-    // carry and drop the item.
-    int holdingTouch = -1;
     engine::Vec2 machinePoint;
 
     engine::Sprite* background = nullptr;

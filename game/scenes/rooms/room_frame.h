@@ -25,6 +25,7 @@ class Room_Clean : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool holdsSomething() const override { return isDragging; }
 
     void ToolEntry();
     void Tool_Come();
