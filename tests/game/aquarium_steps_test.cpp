@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "engine/core/platform/log.h"
+#include "game/levels/level_table.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "game/shared/level_registry.h"
 #include "tests/game/aquarium_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ TEST_F(AquariumTest, PlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     startApp();
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Main_Screen" && inputOn(); }, 5));
     wait(1.0);
-    tap({695, 367});
+    tap(kPlayButton);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen" && inputOn(); }, 5));
     tap(levelRow(kLevelAquarium).icon);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Aquarium_Clean" && inputOn(); }, 5));

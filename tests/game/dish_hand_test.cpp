@@ -10,6 +10,7 @@
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "tests/game/dish_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
@@ -444,7 +445,7 @@ TEST_F(HandWashing, TheEighthPlateCompletesTheLevelAndLaterTouchesFindNoNinthPla
     EXPECT_EQ(runningSceneName(), "Hand_Dishwash");
 
     // The panel's pulsing level-map button still leads on.
-    tap({60, 605});
+    tap(kPanelLevelMapButton);
     EXPECT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen"; }, 1));
 }
 

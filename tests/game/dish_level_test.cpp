@@ -4,13 +4,12 @@
 #include "game/shared/globals.h"
 #include "game/shared/level_registry.h"
 #include "tests/game/dish_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kPlayButton{695, 367};
-constexpr Vec2 kLevelMapButton{60, 605};
 constexpr Vec2 kHandPicture{778, 233};
 
 class DishLevelTest : public HandDishTest {
@@ -44,7 +43,7 @@ TEST_F(DishLevelTest, HandWashingPlaysFromTheMapThroughTheChooserAndTheMapThenSh
     EXPECT_TRUE(traced("store \"isLevelDone4\" true"));
 
     wait(1.0);
-    tap(kLevelMapButton);
+    tap(kPanelLevelMapButton);
     ASSERT_TRUE(takesTouches("Level_Screen"));
     clearTrace();
     host().dump();

@@ -4,13 +4,11 @@
 #include "game/shared/globals.h"
 #include "game/shared/level_registry.h"
 #include "tests/game/rooms_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
 using engine::Vec2;
-
-constexpr Vec2 kPlayButton{695, 367};
-constexpr Vec2 kLevelMapButton{60, 605};
 
 class RoomFromMapTest : public RoomTest, public ::testing::WithParamInterface<RoomCase> {};
 
@@ -42,7 +40,7 @@ TEST_P(RoomFromMapTest, EachLevelPlaysFromTheLevelMapToItsEndAndTheMapShowsItCle
 
     // The level-complete panel's pulsing button leads back to the map, which shows it clean.
     wait(1.0);
-    tap(kLevelMapButton);
+    tap(kPanelLevelMapButton);
     ASSERT_TRUE(waitUntil([&] { return takesTouches("Level_Screen"); }, 3));
     clearTrace();
     host().dump();

@@ -7,14 +7,12 @@
 #include "game/shared/globals.h"
 #include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 #include "tests/game/support/shell_probe.h"
 
 namespace {
 
 using engine::Vec2;
-
-constexpr Vec2 kPlay{695, 367};
-constexpr Vec2 kHome{70, 700};
 
 class ShellMapTest : public GameTest {
   protected:
@@ -62,7 +60,7 @@ TEST_F(ShellMapTest, AfterTheTitleScreenEveryLevelIsDirty) {
     isLevel_Done[2] = true;
     startApp();
     wait(1.5);
-    tap(kPlay);
+    tap(kPlayButton);
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Level_Screen");
     for (int n = 1; n <= 6; ++n) EXPECT_NE(spriteShowing(levelRow(n - 1).dirtyIcon), nullptr) << n;
@@ -73,7 +71,7 @@ TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
     for (int visit = 1; visit <= 3; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit));
         wait(1.5);
-        tap(kPlay);
+        tap(kPlayButton);
         wait(0.3);
         clearTrace();
         for (int i = 0; i < 20 && !traced("scene Level_Screen"); ++i) host().frame();
@@ -82,7 +80,7 @@ TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
         host().frame();
         EXPECT_EQ(countTrace("ad-show \"gameover\""), 1);
         wait(1.1);
-        tap(kHome);
+        tap(kMapHomeButton);
         wait(0.45);
         ASSERT_EQ(runningSceneName(), "Main_Screen");
     }
@@ -168,7 +166,7 @@ TEST_F(ShellMapTest, HomeButtonAndBackKeyReturnToTheTitleScreen) {
         openMap();
         wait(c.after);
         clearTrace();
-        c.backKey ? back() : tap(kHome);
+        c.backKey ? back() : tap(kMapHomeButton);
         EXPECT_TRUE(appearInOrder(traceLines(), c.first));
         EXPECT_EQ(runningSceneName(), "Level_Screen");
         wait(0.45);

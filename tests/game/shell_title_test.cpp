@@ -6,18 +6,17 @@
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 #include "tests/game/support/shell_probe.h"
 
 namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kPlay{695, 367};
 constexpr Vec2 kSound{833, 280};
 constexpr Vec2 kRate{555, 280};
 constexpr Vec2 kMoreApps{60, 715};
 constexpr Vec2 kTitle{692, 626};
-constexpr Vec2 kHome{70, 700};
 
 // Every button has slid or grown into its place by then.
 constexpr double kEntranceOver = 2.6;
@@ -27,11 +26,11 @@ class ShellTitleTest : public GameTest {
     int titleSounds() const { return countTrace("sound \"Tital_Sound_QVM.mp3\""); }
     // From a running title screen to a running level map and back to a new title screen.
     void throughTheMapBackToTheTitle() {
-        tap(kPlay);
+        tap(kPlayButton);
         wait(0.45);
         ASSERT_EQ(runningSceneName(), "Level_Screen");
         wait(1.1);
-        tap(kHome);
+        tap(kMapHomeButton);
         wait(0.45);
         ASSERT_EQ(runningSceneName(), "Main_Screen");
         wait(1.1);
@@ -44,7 +43,7 @@ TEST_F(ShellTitleTest, ButtonsComeToRestAtTheirPlacesWhateverTheirHopPause) {
         Vec2 at;
     };
     const Rest rests[] = {{"MS_Title.png", kTitle},
-                          {"MS_Play_Button.png", kPlay},
+                          {"MS_Play_Button.png", kPlayButton},
                           {"MS_Btn_sound_on.png", kSound},
                           {"Btn_Rate.png", kRate},
                           {"Btn_more_app.png", kMoreApps}};
@@ -138,16 +137,16 @@ TEST_F(ShellTitleTest, PlayFadesToTheLevelMapWithInputOffMeanwhile) {
     startApp();
     wait(1.5);
     clearTrace();
-    tap(kPlay);
+    tap(kPlayButton);
     EXPECT_TRUE(appearInOrder(
         traceLines(), {"sound \"MS_button.mp3\"", "sound \"tool_particle.mp3\"", "input off"}));
     engine::ParticleSystem* sparkle = firstParticleSystem();
     ASSERT_NE(sparkle, nullptr);
     EXPECT_EQ(sparkle->restarts(), 1);
-    EXPECT_EQ(sparkle->getPosition(), kPlay);
+    EXPECT_EQ(sparkle->getPosition(), kPlayButton);
 
     wait(0.1);
-    tap(kPlay);  // during the press: input is off
+    tap(kPlayButton);  // during the press: input is off
     EXPECT_EQ(countTrace("sound \"MS_button.mp3\""), 1);
 
     wait(0.35);

@@ -11,13 +11,12 @@
 #include "game/shared/level_registry.h"
 #include "tests/engine/support/allocation_count.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
 using engine::Vec2;
 using engine::testing_support::AllocationCount;
-
-constexpr Vec2 kPlay{695, 367};
 
 struct Screen {
     std::string name;
@@ -26,12 +25,13 @@ struct Screen {
 };
 
 std::vector<Screen> screens() {
-    std::vector<Screen> all{{"title", "Main_Screen", {}}, {"level_map", "Level_Screen", {kPlay}}};
+    std::vector<Screen> all{{"title", "Main_Screen", {}},
+                            {"level_map", "Level_Screen", {kPlayButton}}};
     for (const LevelRow& row : levelRows())
-        if (row.create) all.push_back({row.place, row.scene, {kPlay, row.icon}});
+        if (row.create) all.push_back({row.place, row.scene, {kPlayButton, row.icon}});
     const Vec2 dishes = levelRow(kLevelDishWashing).icon;
     for (const DishMode& mode : dishModes())
-        all.push_back({mode.name, mode.scene, {kPlay, dishes, mode.button}});
+        all.push_back({mode.name, mode.scene, {kPlayButton, dishes, mode.button}});
     return all;
 }
 

@@ -13,6 +13,7 @@
 #include "game/shared/globals.h"
 #include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 #include "tests/jni/jvm.h"
 
 namespace {
@@ -21,8 +22,7 @@ constexpr const char* kActivity = "org/glimmerwick/app/AppActivity";
 constexpr const char* kAds = "org/glimmerwick/app/AdsBridge";
 constexpr double kFrame = 1.0 / 60;
 
-// Design points: the title's buttons and the panel's column.
-constexpr engine::Vec2 kPlay{695, 367};
+// Design points: the title's rate and more-apps buttons, the panel's column.
 constexpr engine::Vec2 kRate{555, 280};
 constexpr engine::Vec2 kMoreApps{60, 715};
 constexpr engine::Vec2 kSettings{60, 710};
@@ -79,7 +79,7 @@ TEST_F(JniGameTest, TitleButtonsAndBackKeyReachTheActivityAndTheRatingPlugIn) {
 TEST_F(JniGameTest, ShareReachesTheActivityWithTheBareFileName) {
     startApp();
     wait(kEntranceOver);
-    tap(kPlay);
+    tap(kPlayButton);
     wait(2.5);
     tap(levelRow(kLevelBathroom).icon);
     wait(3);
@@ -124,7 +124,7 @@ TEST_F(JniGameTest, AfterTheDiningHallABannerFromJavaIsNotShownUntilTheTitleIsBu
     startApp();
     offerBanner("home", 96);
     wait(kEntranceOver);
-    tap(kPlay);
+    tap(kPlayButton);
     wait(2.5);
     tap(levelRow(kLevelDiningHall).icon);
     wait(2.5);
