@@ -28,6 +28,11 @@ class LevelScene : public ScreenLayer {
     Hand_Indication* hint(int i = 0) const;
     int hintCount() const { return hints_.count; }
     setting_panel* panel() const;
+    // The carrying finger's rule follows it: while it holds, only that finger plays.
+    bool holdsSomething() const override { return isDragging; }
+
+    // Something a finger took (an item, a tool) is in the hand.
+    bool isDragging = false;
 
   protected:
     // A level scene whose panel and hints are its level row's.

@@ -28,7 +28,6 @@ class Aquarium_Clean : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    bool holdsSomething() const override { return isDragging; }
 
     void Sound_Allow();
     void Empty_Water();
@@ -52,7 +51,6 @@ class Aquarium_Clean : public LevelScene {
 
     // --- state ---
     int currentTool = kBowl;
-    bool isDragging = false;
     int capIndex = 1;
     int sprayedCount = 0;
     int cleanedCount = 0;

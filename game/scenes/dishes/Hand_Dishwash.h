@@ -22,7 +22,6 @@ class Hand_Dishwash : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    bool holdsSomething() const override { return isDragging; }
 
     void Sound_Allow();
     void Drop_Sound();
@@ -98,7 +97,6 @@ class Hand_Dishwash : public LevelScene {
     // Hints are for the first plate only.
     bool hinting() const { return plateIndex == 0; }
 
-    bool isDragging = false;
     int plateIndex = 0;
     int washStep = 1;
     bool wipeSoundBusy = false;

@@ -20,7 +20,6 @@ class Machine_Dishwash : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    bool holdsSomething() const override { return isDragging; }
 
     void Machine_Effect();
     void MachineDurt_Clean();
@@ -57,7 +56,6 @@ class Machine_Dishwash : public LevelScene {
     void completeLevel();
 
     int movedCount = 0;
-    bool isDragging = false;
     bool isUnloading = false;
     int itemIndex = 0;
     engine::Vec2 machinePoint;

@@ -25,7 +25,6 @@ class Room_Clean : public LevelScene {
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    bool holdsSomething() const override { return isDragging; }
 
     void ToolEntry();
     void Tool_Come();
@@ -100,7 +99,6 @@ class Room_Clean : public LevelScene {
     engine::Sprite* addScaledSprite(const char* picture, engine::Vec2 at, int zOrder = 0);
 
     // Fields as the room plays.
-    bool isDragging = false;
     int currentTool = rooms::kHoldingWaste;
     int phaseCount = 0;
     int binnedCount = 0;
