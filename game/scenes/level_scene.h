@@ -40,8 +40,8 @@ class LevelScene : public ScreenLayer {
     // One of the scenes of a level that opens more than one (dish washing): its own slots.
     LevelScene(int level, HintSlots hints, setting_panel** panelSlot);
 
-    // Building step 3: the panel laid out as the row says, then the hints into slots 0, 1, ...,
-    // each above the content at z-order 100 and published in its global slot.
+    // The first thing a level scene builds: the panel laid out as the row says, then the hints
+    // into slots 0, 1, ..., each above the content at z-order 100 and published in its slot.
     void buildPanelAndHints();
     // The invisible probe that is the working end of a tool in hand: "CloseNormal.png" at 1.8
     // times the scale rule (ScaleXY on the vertical), z-order -55, parked.
