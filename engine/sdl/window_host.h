@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,5 +28,12 @@ std::string userDataFolder();
 // benchmarks).
 int runWindow(Application& app, const HostOptions& options,
               const std::function<void()>& firstFrameShown = {});
+
+// Frames the last runWindow ran, and the ones it showed: a window draws and shows a frame only
+// when its picture can differ from the one on screen.
+struct WindowCounts {
+    uint64_t frames = 0, shown = 0;
+};
+WindowCounts lastWindowCounts();
 
 }  // namespace engine
