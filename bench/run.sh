@@ -66,18 +66,21 @@ echo
 
 # Both programs draw the same icon.bmp the same way: blended with the colour of its top left
 # texel keyed out (testsprite2's default), or copied whole (its --blend none); SDL's software
-# renderer, one drawing thread, 640 x 480. Each pair runs back to back, so a change in the
+# renderer, one drawing thread, 640 x 480, the frame shown through the window system's own
+# picture (no GL-backed window surface) for both. Each pair runs back to back, so a change in the
 # machine's load hits both. testsprite2 reports its frame rate every 5 s, so each of its runs
 # lasts until its first report. The dummy driver's rows and Xvfb's run side by side (each
 # program draws on one thread; the machine has more).
 echo "== Renderer beside SDL's testsprite2: same work, 640x480, software renderer, one thread"
 ours() { # DRIVER N MODE
-    env SDL_VIDEODRIVER="$1" DISPLAY="$display" "$build/bench/glimmerwick_sprites" "$2" \
+    env SDL_VIDEODRIVER="$1" DISPLAY="$display" SDL_FRAMEBUFFER_ACCELERATION=0 \
+        "$build/bench/glimmerwick_sprites" "$2" \
         "$seconds" "$reference/icon.bmp" "$3" 2>/dev/null | awk '{print $3}'
 }
 theirs() { # DRIVER N MODE
     local out="$tmp/theirs_$1" pid
-    (cd "$reference" && exec env SDL_VIDEODRIVER="$1" DISPLAY="$display" ./testsprite2 \
+    (cd "$reference" && exec env SDL_VIDEODRIVER="$1" DISPLAY="$display" \
+        SDL_FRAMEBUFFER_ACCELERATION=0 ./testsprite2 \
         --renderer software --blend "$3" "$2") >"$out" 2>&1 &
     pid=$!
     for _ in $(seq 200); do

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/platform/log.h"
 #include "engine/core/scene/director.h"
@@ -28,6 +30,21 @@ std::string glRendererOf(SDL_Renderer* renderer) {
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+// Whether the machine plainly has no graphics device, so that any accelerated renderer would
+// run on the processor: on Linux, no DRM node and no NVIDIA device. Elsewhere SDL is asked.
+bool noGraphicsDevice() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().rfind("card", 0) == 0 ||
+            entry.path().filename().string().rfind("renderD", 0) == 0)
+            return false;
+    return !std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 bool isSoftwareRasteriser(const std::string& glRenderer) {
@@ -41,9 +58,12 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
 std::unique_ptr<SdlRenderer> createWindowRenderer(SDL_Window* window) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (!(asked && *asked)) {
-        // Ask SDL for its accelerated renderer and look at what it really is; the renderer
-        // itself is made again below, by name, once the choice is known.
-        if (SDL_Renderer* probe = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+        // Ask SDL for its accelerated renderer and look at what it really is (a GL context
+        // takes a while, so not when there is plainly no device); the renderer itself is
+        // made again below, by name, once the choice is known.
+        SDL_Renderer* probe =
+            noGraphicsDevice() ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (probe) {
             SDL_RendererInfo info{};
             const bool known = SDL_GetRendererInfo(probe, &info) == 0 && info.name;
             const std::string name = known ? info.name : "";

@@ -135,7 +135,7 @@ void Director::mainLoop(double dt) {
             const float step = static_cast<float>(dt);
             for (Node* n : nodes) {
                 if (n->isRunning() && !n->isPaused()) {
-                    moved = moved || !n->updateIsEmpty() || !n->actions_.empty();
+                    moved = moved || !n->actions_.empty() || n->movesOnItsOwn();
                     if (!n->updateIsEmpty()) n->update(step);
                     n->tick(step, frames_);
                 }

@@ -130,6 +130,9 @@ class Node : public Ref {
     // Whether the director has anything to advance on this node each frame.
     bool hasFrameWork() const { return !updateIsEmpty_ || !timers_.empty() || !actions_.empty(); }
     bool updateIsEmpty() const { return updateIsEmpty_; }
+    // Whether this frame's update may change how the node looks (it simulates); a kind whose
+    // simulation can come to rest says when it has.
+    virtual bool movesOnItsOwn() const { return !updateIsEmpty_; }
     // Changes whenever anything drawn of any node changes (place, size, anchor, turn, scale,
     // opacity, visibility, picture, a kind's own look): while it and the tree revision stay,
     // nodes that do not simulate look as they did.
