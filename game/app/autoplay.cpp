@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
+#include "game/scenes/level_demo.h"
 #include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 
 using engine::Vec2;
 

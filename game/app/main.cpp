@@ -24,8 +24,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #include "game/app/GameApplication.h"
 #include "game/app/asset_setup.h"
 #include "game/app/autoplay.h"
+#include "game/app/game_links.h"
 #include "game/app/java_stand_ins.h"
-#include "game/levels/level_table.h"
+#include "game/shared/level_registry.h"
 
 #if GW_HAVE_SDL && __has_include("engine/sdl/window_host.h")
 #include "engine/sdl/window_host.h"
@@ -39,6 +40,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #ifdef GW_WINDOW_BUILD
 // --- the window build: desktop activity, software drawing when headless, the no-display demo
 #include <memory>
+#include <vector>
 
 #include "engine/core/scene/director.h"
 #include "engine/sdl/desktop_activity.h"
@@ -74,7 +76,7 @@ int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     nativeLibraryStarted();
     if (!host.start(*currentGameApplication())) return 1;
     auto capture = engine::MomentCapture::create(options.frameSize, folder);
-    bool seen[kLevelCount] = {};
+    std::vector<bool> seen(levelRows().size());
     host.afterFrame = [&] {
         for (const LevelRow& row : levelRows())
             if (isLevel_Done[row.level] && !seen[row.level]) {
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     if (options->hasFlag(kLevelsFlag)) {
+        linkGame();
         std::cout << levelListing();
         return 0;
     }

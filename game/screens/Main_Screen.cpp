@@ -6,16 +6,16 @@
 #include "engine/core/platform/random.h"
 #include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
+#include "game/scenes/opacity.h"
 #include "game/screens/Level_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
 
 namespace {
 
-constexpr uint8_t kTitleIdle = 255;
-constexpr uint8_t kTitleBusy = 250;
 // After the exit prompt has been asked for: if the player stays, the screen must work again.
 constexpr float kExitPromptGrace = 1.0f;
 
@@ -58,7 +58,7 @@ bool Main_Screen::init() {
 
 void Main_Screen::clearLevelMarks() {
     engine::KeyValueStore& store = engine::Director::instance().store();
-    for (int level = 0; level < kLevelCount; ++level) {
+    for (int level = 0; level < levelCount(); ++level) {
         store.setBool(levelDoneKey(level), false);
         isLevel_Done[level] = store.getBool(levelDoneKey(level));
     }
@@ -159,7 +159,7 @@ bool Main_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
             Touch_Enable();
             MoreAppCall();
         }));
-    } else if (contains(titleSprite, touchPoint) && titleSprite->getOpacity() == kTitleIdle) {
+    } else if (contains(titleSprite, touchPoint) && titleSprite->getOpacity() == kActive) {
         wobbleTitle();
     }
     return true;
@@ -182,12 +182,12 @@ void Main_Screen::toggleSound() {
 
 void Main_Screen::wobbleTitle() {
     const ScaleFactors f = scaleFactors();
-    titleSprite->setOpacity(kTitleBusy);
+    titleSprite->setOpacity(kDone);
     Tital_Sound();
     titleSprite->runAction(
         engine::sequence(engine::easeBackOut(engine::scaleTo(0.5, f.x * 1.1f, f.y)),
                          engine::scaleTo(0.5, f.x, f.y * 1.1f), engine::scaleTo(0.5, f.x, f.y),
-                         engine::setOpacityNow(kTitleIdle)));
+                         engine::setOpacityNow(kActive)));
 }
 
 void Main_Screen::onBackKey() {

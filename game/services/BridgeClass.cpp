@@ -70,6 +70,10 @@ void BridgeClass::Appriciation() {
     engine::Audio::instance().playEffect(kPraiseVoices[r - 1], false, 1.0f, 0.0f, 1.0f);
 }
 
+std::span<const char* const> BridgeClass::praiseVoices() {
+    return kPraiseVoices;
+}
+
 void BridgeClass::scaleAfterAd() {
     // One listener object serves the whole run; it holds no state. It is never added to a
     // scene and never released.

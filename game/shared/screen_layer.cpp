@@ -1,7 +1,7 @@
 #include "game/shared/screen_layer.h"
 
 #include "engine/core/platform/audio.h"
-#include "game/services/BridgeClass.h"
+#include "game/shared/shell_links.h"
 
 void ScreenLayer::KeyBackOn() {
     setKeyboardEnabled(true);
@@ -16,11 +16,15 @@ void ScreenLayer::Touch_Disable() {
 }
 
 void ScreenLayer::viewScale() {
-    setScaleY(BridgeClass::scaleMyView());
+    setScaleY(shellViewScale());
+}
+
+unsigned playEffect(const char* file, bool loop) {
+    return engine::Audio::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
 }
 
 void playTapSound() {
-    engine::Audio::instance().playEffect("tap button.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("tap button.mp3");
 }
 
 void ScreenLayer::Tap_Sound() {

@@ -42,6 +42,8 @@ class ScreenLayer : public engine::Layer {
     void storeTouchPoint(engine::Touch* touch);
 };
 
+// A sound effect at the game's one pitch, pan and gain; its id for stopping it.
+unsigned playEffect(const char* file, bool loop = false);
 // "tap button.mp3" once: every screen's and the panel's button sound.
 void playTapSound();
 

@@ -6,7 +6,7 @@
 #include <streambuf>
 #include <string>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/store.h"
 #include "engine/core/platform/trace.h"

@@ -10,6 +10,7 @@
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "tests/game/dish_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ TEST_F(HandWashing, TheWaterWashesEveryBubbleAwayBeforeTheRedHandleAnswers) {
     scrubClean();
     clearTrace();
     const double start = engine::Director::instance().time();
-    tap(blueHandleAt().x, blueHandleAt().y);
+    tap(blueHandleAt());
     EXPECT_TRUE(traced("sound \"Shower.mp3\" loop"));
     EXPECT_TRUE(scene().water()->isActive());
     EXPECT_EQ(scene().blueHandle()->getOpacity(), 250);
@@ -313,7 +314,7 @@ TEST_F(HandWashing, TheWaterWashesEveryBubbleAwayBeforeTheRedHandleAnswers) {
     const int tapsBefore = countTrace(kTapSound);
     for (double until : {0.35, 2.1}) {
         wait(until - (engine::Director::instance().time() - start));
-        tap(redHandleAt().x, redHandleAt().y);
+        tap(redHandleAt());
         EXPECT_EQ(countTrace(kTapSound), tapsBefore) << until;
         EXPECT_EQ(scene().step(), 4) << until;
     }
@@ -325,7 +326,7 @@ TEST_F(HandWashing, TheWaterWashesEveryBubbleAwayBeforeTheRedHandleAnswers) {
     std::string showerId;
     for (const std::string& l : traceLines())
         if (l.find("Shower.mp3") != std::string::npos) showerId = l.substr(l.rfind(' ') + 1);
-    tap(redHandleAt().x, redHandleAt().y);
+    tap(redHandleAt());
     EXPECT_TRUE(traced("sound-stop " + showerId));
     EXPECT_FALSE(scene().water()->isActive());
     EXPECT_EQ(scene().step(), 6);
@@ -464,7 +465,7 @@ TEST_F(HandWashing, TheEighthPlateCompletesTheLevelAndLaterTouchesFindNoNinthPla
     EXPECT_EQ(runningSceneName(), "Hand_Dishwash");
 
     // The panel's pulsing level-map button still leads on.
-    tap(60, 605);
+    tap(kPanelLevelMapButton);
     EXPECT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen"; }, 1));
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <unordered_map>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"

@@ -6,13 +6,14 @@
 #include "engine/core/scene/input.h"
 #include "engine/core/scene/node.h"
 #include "game/scenes/dishes/machine_plan.h"
-#include "game/shared/screen_layer.h"
+#include "game/scenes/level_scene.h"
 
 // Washing in the machine: the eight dirty items from the basket into the machine's drop zone,
 // the door closed, the wash, the door opened, the eight clean items back into the basket. The
 // sixteenth move completes the level.
-class Machine_Dishwash : public ScreenLayer {
+class Machine_Dishwash : public LevelScene {
   public:
+    Machine_Dishwash();
     static engine::Scene* createScene();
     bool init() override;
 
