@@ -173,7 +173,7 @@ def tables(results):
                   bench.get(f"BM_SceneFrame/{s}/drag", {}).get("allocs/frame"),
                   max((bench.get(f"BM_DrawnFrame/{s}/{z}", {}).get("allocs/frame", 0)
                        for z in SIZES), default=None)]
-        cells.append(", ".join("n/a" if a is None else f"{a:g}" for a in allocs))
+        cells.append(", ".join("n/a" if a is None else f"{a:.2g}" for a in allocs))
         out.append("| " + " | ".join(cells) + " |")
     out.append("")
 
