@@ -2,6 +2,7 @@
 
 #include "engine/core/platform/platform.h"
 #include "engine/core/scene/director.h"
+#include "engine/core/scene/name_overlay.h"
 
 namespace engine {
 namespace {
@@ -121,8 +122,14 @@ void WindowEvents::finger(const SDL_TouchFingerEvent& e) {
     }
 }
 
+// The window's own keys; the game never sees them.
 void WindowEvents::keyDown(const SDL_KeyboardEvent& e) {
     const SDL_Scancode code = e.keysym.scancode;
+    // F1 shows and hides the picture names over the frame.
+    if (e.repeat == 0 && code == SDL_SCANCODE_F1) {
+        showNameOverlay(!nameOverlayShown());
+        return;
+    }
     const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
     if (e.repeat != 0 || !(code == SDL_SCANCODE_F11 || (enter && (e.keysym.mod & KMOD_ALT))))
         return;

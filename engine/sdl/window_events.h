@@ -11,9 +11,10 @@ namespace engine {
 
 // Turns the window's events into what the game understands: the mouse and fingers as touches
 // in view coordinates (frame pixels, origin top left), Escape, Backspace and the Android back
-// key as the back key, minimising and restoring as going to the background and coming back,
-// a new window size as the view's frame size (so touches keep landing where they look), and
-// F11 or Alt+Enter as switching the window between full screen and a window.
+// key as the back key, F1 as the name overlay's switch, minimising and restoring as going to the
+// background and coming back, a new window size as the view's frame size (so touches keep
+// landing where they look), and F11 or Alt+Enter as switching the window between full screen
+// and a window.
 class WindowEvents {
   public:
     explicit WindowEvents(Application& app) : app_(app) {}

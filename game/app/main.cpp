@@ -22,6 +22,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #include "engine/core/platform/trace.h"
 #include "engine/headless/host.h"
 #include "game/app/GameApplication.h"
+#include "game/app/asset_check.h"
 #include "game/app/asset_setup.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_links.h"
@@ -122,20 +123,36 @@ int runHeadless(const engine::HostOptions& options) {
     return host.runScript(script, options.script, false);
 }
 
+// The asset checker's walk through the game: the self-playing demo, headless and silent.
+void playForAssetCheck() {
+    engine::HostOptions options;
+    options.headless = true;
+    engine::Host host(options);
+    nativeLibraryStarted();
+    if (host.start(*currentGameApplication())) runAutoplay(host, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status =
+            runAssetCheckIfAsked(argc, argv, playForAssetCheck, std::cout, std::cerr))
+        return *status;
     std::string error;
     auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag, kLevelsFlag});
-    const std::string usage =
-        engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" + kLevelsFlag + "]";
+    const std::string usage = engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" +
+                              kLevelsFlag + "]\n       " + kProgram + " " + kCheckAssetsOption +
+                              " DIR [" + kJsonFlag + "]";
     if (options && options->help) {
         std::cout << usage << "\n\n"
                   << engine::hostOptionTable() << "  " << kAutoplayFlag
                   << "        play every level through the touch path a child uses, print a "
                      "table\n"
                   << "  " << kLevelsFlag
-                  << "          print one line per level of the level table\n";
+                  << "          print one line per level of the level table\n"
+                  << "  " << kCheckAssetsOption << " DIR [" << kJsonFlag
+                  << "]  check DIR for every file the game names, scene by scene; exit 0 "
+                     "when all are there and readable, 1 otherwise\n";
         return 0;
     }
     if (options && options->version) {

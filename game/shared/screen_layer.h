@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/input.h"
 #include "engine/core/scene/node.h"
@@ -53,6 +54,7 @@ template <typename T>
 engine::Scene* createScreenScene(const char* className) {
     engine::Scene* scene = engine::Scene::create();
     scene->setName(className);
+    const engine::AssetUses::Building building(className);
     if (T* layer = engine::initialised(new T())) scene->addChild(layer);
     return scene;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/platform/trace.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
+#include "engine/core/scene/name_overlay.h"
 #include "engine/sdl/desktop_activity.h"
 #include "tests/sdl/sdl_fixture.h"
 
@@ -78,6 +79,11 @@ TEST_F(WindowHostTest, AWindowShowsOnlyTheFramesInWhichSomethingMoved) {
              scene->scheduleOnce([s] { s->setPosition(300, 300); }, 0.5f, "move");
          },
          2, 3},
+        {"a timer turns the name overlay on",
+         [](Scene* scene, Sprite*) {
+             scene->scheduleOnce([] { showNameOverlay(true); }, 0.5f, "names");
+         },
+         2, 3},
         {"a per-frame timer turns the sprite",
          [](Scene* scene, Sprite* s) {
              scene->scheduleUpdate([s](float) { s->setRotation(s->getRotation() + 1); }, "turn");
@@ -108,6 +114,7 @@ TEST_F(WindowHostTest, AWindowShowsOnlyTheFramesInWhichSomethingMoved) {
         EXPECT_GE(counts.frames, 60u);
         EXPECT_GE(counts.shown, c.fewest);
         EXPECT_LE(counts.shown, c.most);
+        showNameOverlay(false);
         Director::instance().reset();
     }
 }

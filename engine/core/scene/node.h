@@ -137,6 +137,8 @@ class Node : public Ref {
     // opacity, visibility, picture, a kind's own look): while it and the tree revision stay,
     // nodes that do not simulate look as they did.
     static uint64_t lookRevision() { return lookRevision_; }
+    // For what is drawn over every node (an overlay), when it changes.
+    static void lookChanged() { ++lookRevision_; }
 
     // --- description, for the trace's dump and for drawing ---
     virtual const char* kind() const { return "node"; }
@@ -163,7 +165,6 @@ class Node : public Ref {
   protected:
     Node();
     ~Node() override;
-    static void lookChanged() { ++lookRevision_; }
     // Sets a field that is drawn, counting a change.
     template <typename T>
     static void look(T& field, const T& value) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/skeleton/internal/skeleton_pose.h"
@@ -145,6 +146,7 @@ void SkeletonAnimation::init(std::shared_ptr<const SkeletonData> data) {
 
 SkeletonAnimation* SkeletonAnimation::createWithFiles(const std::string& skeletonFile,
                                                       const std::string& atlasFile, float scale) {
+    AssetUses::note(AssetUseKind::Skeleton, skeletonFile, atlasFile);
     auto* s = new SkeletonAnimation();
     s->init(loadSkeletonData(skeletonFile, atlasFile, scale));
     return s;
@@ -158,6 +160,7 @@ SkeletonAnimation* SkeletonAnimation::createWithData(const SkeletonAnimation* lo
 
 bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
     if (track != 0) return false;
+    AssetUses::note(AssetUseKind::Animation, data_->skeletonFile, name);
     const AnimationData* clip = data_->findAnimation(name);
     if (data_->loaded && !clip) {
         log("skeleton \"%s\": no animation \"%s\"", data_->skeletonFile.c_str(), name.c_str());
