@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The window build on a virtual X display (Xvfb) under a small window manager (openbox), driven
 # by real window events: clicks the title screen's Play button with the mouse (xdotool) and
-# saves what the window shows once the level map is up; minimises and restores the window
+# saves what the window shows once the level map is up; switches to full screen with F11 and
+# clicks the bathroom's icon where it is drawn now, then back with F11 and Escape to the level
+# map; minimises and restores the window
 # (the game goes to the background and comes back: music-pause, music-resume); goes back to the
 # title with Escape, asks to quit with Escape again and answers the exit prompt's message box
 # with Return (Yes), which ends the run with status 0.
 #
 #   tools/xvfb_smoke.sh BUILD/glimmerwick OUT_DIR
 #
-# OUT_DIR gets level_map.png (the window's frame), trace.txt, stderr.txt and wm.txt.
+# OUT_DIR gets level_map.png and full_screen.png (the window's frames), trace.txt, stderr.txt
+# and wm.txt.
 # GW_XVFB_TIMEOUT (seconds, default 300) bounds each wait: a loaded machine is slow, not wrong.
 set -euo pipefail
 
@@ -74,6 +77,30 @@ send "wait 2.5" "screenshot $out/level_map.png" "echo level-map-taken"
 wait_for "echo level-map-taken"
 grep -q "scene Level_Screen" "$out/trace.txt" || fail "the click did not open the level map"
 
+# Full screen is the whole 1280 x 1024 screen; the bathroom's icon at design point (769, 458)
+# is drawn at pixel (769 * 1280 / 1024, (768 - 458) * 1024 / 768) now. In the window of
+# before, that pixel is far from every icon.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key F11
+send "wait 2" "screenshot $out/full_screen.png" "echo full-screen-taken"
+wait_for "echo full-screen-taken"
+xdotool mousemove 961 413
+xdotool click 1
+send "wait 3.5" "echo clicked-in-full-screen"
+wait_for "echo clicked-in-full-screen"
+grep -q "scene Bath_Clean" "$out/trace.txt" || fail "the click in full screen did not open the bathroom"
+[ "$(od -An -tu1 -j16 -N8 "$out/full_screen.png" | tr -s ' ')" = " 0 0 5 0 0 0 4 0" ] ||
+    fail "the full-screen frame is not 1280 x 1024"
+# Back to the window, and with Escape (the back key) from the bathroom to the level map.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key F11
+send "wait 1" "echo windowed-again"
+wait_for "echo windowed-again"
+xdotool windowactivate --sync "$window" key Escape
+send "wait 3.5" "echo back-on-the-map"
+wait_for "echo back-on-the-map"
+[ "$(grep -c "scene Level_Screen" "$out/trace.txt")" -ge 2 ] || fail "Escape did not leave the bathroom"
+
 # Minimised, the game is in the background (frames come slowly there, so the wait is short).
 xdotool windowminimize --sync "$window"
 send "wait 0.2" "echo minimised"
@@ -118,4 +145,4 @@ grep -q "echo not-reached" "$out/trace.txt" && fail "Yes did not end the game"
 # A PNG of the window's size: the signature, then width and height in the header.
 [ "$(head -c 8 "$out/level_map.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]
 [ "$(od -An -tu1 -j16 -N8 "$out/level_map.png" | tr -s ' ')" = " 0 0 4 0 0 0 3 0" ]
-echo "xvfb_smoke: the level map is in $out/level_map.png; pause, resume and the exit prompt answered"
+echo "xvfb_smoke: the level map is in $out/level_map.png, full screen in $out/full_screen.png; pause, resume and the exit prompt answered"

@@ -16,6 +16,7 @@
 #include "engine/sdl/desktop_activity.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/sdl/window_events.h"
+#include "engine/sdl/window_renderer.h"
 
 namespace engine {
 namespace {
@@ -73,6 +74,8 @@ int runScriptOption(Host& host, const std::string& script) {
     return host.runScript(in, script, false);
 }
 
+WindowCounts lastCounts;
+
 }  // namespace
 
 std::string userDataFolder() {
@@ -105,6 +108,10 @@ bool windowSystemAvailable(std::string& why) {
     return visible;
 }
 
+WindowCounts lastWindowCounts() {
+    return lastCounts;
+}
+
 int runWindow(Application& app, const HostOptions& options,
               const std::function<void()>& firstFrameShown,
               const std::function<int(FrameDriver&)>& play) {
@@ -116,8 +123,8 @@ int runWindow(Application& app, const HostOptions& options,
     const int height = static_cast<int>(std::lround(options.frameSize.height));
     SDL_Window* window =
         SDL_CreateWindow("Glimmerwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE);
-    std::unique_ptr<SdlRenderer> renderer = window ? SdlRenderer::createForWindow(window) : nullptr;
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    std::unique_ptr<SdlRenderer> renderer = window ? createWindowRenderer(window) : nullptr;
     if (!renderer) {
         std::cerr << "cannot open the window: " << SDL_GetError() << "\n";
         if (window) SDL_DestroyWindow(window);
@@ -129,7 +136,9 @@ int runWindow(Application& app, const HostOptions& options,
     DeferredAudio* lateAudio = audio.get();
     Audio::instance().setBackend(std::move(audio));
     installDesktopPlatform(window);
-    Director::instance().setRenderer(renderer.get());
+    StillFrameSkipper frames(*renderer);
+    Director::instance().setRenderer(&frames);
+    lastCounts = {};
 
     int status = 0;
     {
@@ -141,7 +150,9 @@ int runWindow(Application& app, const HostOptions& options,
                 std::string unused;
                 host.runCommand("quit", unused);
             }
-            renderer->present();
+            if (events.takeRedraw()) frames.redrawNext();
+            frames.present();
+            lastCounts = {Director::instance().frames(), frames.shown()};
             if (!lateAudio->isOpen() && firstFrameShown) firstFrameShown();
             lateAudio->open();
             pacer.wait(Director::instance().getAnimationInterval(), events.inBackground());

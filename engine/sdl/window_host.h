@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,5 +33,12 @@ std::string userDataFolder();
 int runWindow(Application& app, const HostOptions& options,
               const std::function<void()>& firstFrameShown = {},
               const std::function<int(FrameDriver&)>& play = {});
+
+// Frames the last runWindow ran, and the ones it showed: a window draws and shows a frame only
+// when its picture can differ from the one on screen.
+struct WindowCounts {
+    uint64_t frames = 0, shown = 0;
+};
+WindowCounts lastWindowCounts();
 
 }  // namespace engine

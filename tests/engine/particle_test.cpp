@@ -545,11 +545,13 @@ TEST_F(ParticleSystemTest, StoppedOrFinishedSystemsDieOutAfterTheLifespan) {
         if (row.stopByHand) system->stopSystem();
         EXPECT_FALSE(system->isActive());
         EXPECT_GT(system->liveParticles(), 0);
+        EXPECT_TRUE(system->movesOnItsOwn());  // a window draws it still
 
         int before = system->liveParticles();
         EXPECT_LE(run(system, 0.25f), before);  // no new births
         run(system, 0.5f);                      // past the longest life (0.7 s)
         EXPECT_EQ(system->liveParticles(), 0);
+        EXPECT_FALSE(system->movesOnItsOwn());  // at rest: nothing to draw again
 
         system->resetSystem();
         EXPECT_TRUE(system->isActive());
