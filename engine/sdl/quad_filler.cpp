@@ -143,6 +143,16 @@ constexpr bool hasPut(QuadBlend b) {
     return b == QuadBlend::add || b == QuadBlend::blend || b == QuadBlend::copy;
 }
 
+// Whether the four texels are all transparent, or all opaque.
+inline bool noneShows(__m128i s) {
+    const __m128i alpha = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+inline bool allCover(__m128i s) {
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, mask), mask)) == 0xFFFF;
+}
+
 template <QuadBlend B>
 inline __m128i put(__m128i d, __m128i s) {
     if constexpr (B == QuadBlend::add) {
@@ -165,8 +175,18 @@ inline __m128i put(__m128i d, __m128i s) {
 // A quad ready for filling: texture coordinates as linear functions of the pixel centre,
 // and for each row, where the row enters and leaves it.
 struct Prepared {
-    // u = ux * x + uy * y + u0, 0..1 across the picture; v likewise, down it.
+    // u = ux * x + uy * y + u0, 0..1 across the quad's part of the picture; v likewise, down
+    // it. The part starts at `partU`, `partV` and spans `spanU`, `spanV` (fractions of the
+    // picture), whose texels lie in [minU, maxU] x [minV, maxV].
     double ux, uy, u0, vx, vy, v0;
+    double partU = 0, partV = 0, spanU = 1, spanV = 1;
+    int minU = 0, maxU = 0, minV = 0, maxV = 0;
+    // An exact rectangle (neither turned nor scaled): `cols` x `rows` pixels from (x0, y0),
+    // texel (u0Texel, v0Texel) first, stepping backwards along a mirrored axis.
+    bool exact = false, mirrorX = false, mirrorY = false;
+    int x0 = 0, y0 = 0, cols = 0, rows = 0, u0Texel = 0, v0Texel = 0;
+    // Colour and alpha in full: the texels (premultiplied for blending) are used as they are.
+    bool white = false;
     int top, bottom;  // rows covered, [top, bottom)
     double area;      // pixels covered
     Colour colour;
@@ -222,17 +242,18 @@ std::vector<uint32_t>& copiedTexels() {
 // `Level`: the row's v is the same all along (a quad that is not turned).
 template <QuadBlend B, bool Table, bool Level>
 void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv, int64_t dv,
-             const uint32_t* texels, int width, int height, const Colour& colour) {
-    const int64_t lastU = width - 1, lastV = height - 1;
+             const uint32_t* texels, int width, const Prepared& q) {
+    const Colour& colour = q.colour;
+    const int64_t minU = q.minU, maxU = q.maxU, minV = q.minV, maxV = q.maxV;
     const uint32_t* line = texels;
-    if constexpr (Level) line = texels + std::clamp<int64_t>(fv >> 16, 0, lastV) * width;
+    if constexpr (Level) line = texels + std::clamp<int64_t>(fv >> 16, minV, maxV) * width;
     auto next = [&]() {
-        const int64_t iu = std::clamp<int64_t>(fu >> 16, 0, lastU);
+        const int64_t iu = std::clamp<int64_t>(fu >> 16, minU, maxU);
         fu += du;
         if constexpr (Level) {
             return line[iu];
         } else {
-            const int64_t iv = std::clamp<int64_t>(fv >> 16, 0, lastV);
+            const int64_t iv = std::clamp<int64_t>(fv >> 16, minV, maxV);
             fv += dv;
             return texels[iv * width + iu];
         }
@@ -247,6 +268,14 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
                                        static_cast<int>(t2), static_cast<int>(t3));
             if constexpr (!Table) t = four::modulated<B>(t, lanes);
             auto* at = reinterpret_cast<__m128i*>(row + x);
+            if constexpr (B == QuadBlend::blend) {
+                // Clear texels leave the target alone and opaque ones cover it.
+                if (four::noneShows(t)) continue;
+                if (four::allCover(t)) {
+                    _mm_storeu_si128(at, t);
+                    continue;
+                }
+            }
             _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
         }
     }
@@ -257,6 +286,43 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
             put<B>(row[x], t);
         else
             put<B>(row[x], modulated<B>(t, colour));
+    }
+}
+
+// `count` texels one for one onto `count` pixels, the texels read backwards when `Mirrored`
+// (`texels` then points at the last one): `Table`, as they are, else modulating each.
+template <QuadBlend B, bool Table, bool Mirrored>
+void copyRun(uint32_t* row, int count, const uint32_t* texels, const Colour& colour) {
+    int x = 0;
+    auto texel = [&](int i) { return Mirrored ? texels[-i] : texels[i]; };
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        const __m128i lanes = four::lanesOf(colour);
+        for (; x + 4 <= count; x += 4) {
+            __m128i t;
+            if constexpr (Mirrored)
+                t = _mm_shuffle_epi32(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels - x - 3)), 0x1B);
+            else
+                t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
+            if constexpr (!Table) t = four::modulated<B>(t, lanes);
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            if constexpr (B == QuadBlend::blend) {
+                if (four::noneShows(t)) continue;
+                if (four::allCover(t)) {
+                    _mm_storeu_si128(at, t);
+                    continue;
+                }
+            }
+            _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+        }
+    }
+#endif
+    for (; x < count; ++x) {
+        if constexpr (Table)
+            put<B>(row[x], texel(x));
+        else
+            put<B>(row[x], modulated<B>(texel(x), colour));
     }
 }
 
@@ -281,15 +347,62 @@ bool modulateAll(const uint32_t* texels, size_t count, const Colour& colour, uin
 }
 
 // Fills the rows [top, bottom) of the quad.
+// Where a quad's texels come from: its modulated copy, the picture's texels as they are
+// (full colour: premultiplied for blending), or the picture's texels modulated as they go
+// (`table` false).
+template <QuadBlend B>
+const uint32_t* sourceOf(const Job& job, const Prepared& q, bool& table) {
+    const Texels& picture = *job.picture;
+    table = true;
+    if (q.copy >= 0) return job.copies + q.copy;
+    if (q.white && B == QuadBlend::copy) return picture.argb.data();
+    if (q.white && B == QuadBlend::blend)
+        return picture.premultiplied.empty() ? picture.argb.data() : picture.premultiplied.data();
+    table = false;
+    return picture.argb.data();
+}
+
+// The rows [top, bottom) of an exact rectangle: whole texels to whole pixels.
+template <QuadBlend B>
+void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
+    const int from = std::max(0, q.x0), to = std::min(job.target.width, q.x0 + q.cols);
+    if (from >= to) return;
+    bool table;
+    const uint32_t* source = sourceOf<B>(job, q, table);
+    const int w = job.picture->width;
+    const int skipped = from - q.x0;
+    const int firstU = q.mirrorX ? q.u0Texel + q.cols - 1 - skipped : q.u0Texel + skipped;
+    for (int y = top; y < bottom; ++y) {
+        const int down = y - q.y0;
+        const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
+        auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
+                                                static_cast<ptrdiff_t>(y) * job.target.pitch) +
+                    from;
+        const uint32_t* texels = source + static_cast<ptrdiff_t>(v) * w + firstU;
+        const int count = to - from;
+        if (B == QuadBlend::copy && table && !q.mirrorX)
+            std::copy_n(texels, count, row);
+        else if (table && q.mirrorX)
+            copyRun<B, true, true>(row, count, texels, q.colour);
+        else if (table)
+            copyRun<B, true, false>(row, count, texels, q.colour);
+        else if (q.mirrorX)
+            copyRun<B, false, true>(row, count, texels, q.colour);
+        else
+            copyRun<B, false, false>(row, count, texels, q.colour);
+    }
+}
+
 template <QuadBlend B>
 void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
     top = std::max(top, q.top), bottom = std::min(bottom, q.bottom);
     if (top >= bottom || !q.leavesAMark) return;
+    if (q.exact) return fillExactRows<B>(job, q, top, bottom);
     const Texels& picture = *job.picture;
     const int w = picture.width, h = picture.height;
     const double texelsU = w * kSubTexel, texelsV = h * kSubTexel;
-    const bool table = q.copy >= 0;
-    const uint32_t* source = table ? job.copies + q.copy : picture.argb.data();
+    bool table;
+    const uint32_t* source = sourceOf<B>(job, q, table);
     const bool level = std::abs(q.vx) < 1e-12;
     for (int y = top; y < bottom; ++y) {
         const double py = y + 0.5;
@@ -302,20 +415,23 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
         const int to = std::min(job.target.width, static_cast<int>(std::ceil(hi - 0.5)));
         if (from >= to) continue;
         const double px = from + 0.5;
-        const auto fu = static_cast<int64_t>(std::floor((q.ux * px + cu) * texelsU));
-        const auto fv = static_cast<int64_t>(std::floor((q.vx * px + cv) * texelsV));
-        const int64_t du = std::llround(q.ux * texelsU), dv = std::llround(q.vx * texelsV);
+        const auto fu =
+            static_cast<int64_t>(std::floor((q.partU + (q.ux * px + cu) * q.spanU) * texelsU));
+        const auto fv =
+            static_cast<int64_t>(std::floor((q.partV + (q.vx * px + cv) * q.spanV) * texelsV));
+        const int64_t du = std::llround(q.ux * q.spanU * texelsU);
+        const int64_t dv = std::llround(q.vx * q.spanV * texelsV);
         auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
                                                 static_cast<ptrdiff_t>(y) * job.target.pitch);
         if (table) {
             if (level)
-                fillRun<B, true, true>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+                fillRun<B, true, true>(row, from, to, fu, du, fv, dv, source, w, q);
             else
-                fillRun<B, true, false>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+                fillRun<B, true, false>(row, from, to, fu, du, fv, dv, source, w, q);
         } else if (level) {
-            fillRun<B, false, true>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+            fillRun<B, false, true>(row, from, to, fu, du, fv, dv, source, w, q);
         } else {
-            fillRun<B, false, false>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+            fillRun<B, false, false>(row, from, to, fu, du, fv, dv, source, w, q);
         }
     }
 }
@@ -380,7 +496,65 @@ bool leavesAMark(QuadBlend blend, const TexturedQuad& q) {
     return true;
 }
 
+// Whether `x` is within a hair of a whole number, which goes to `out`.
+bool whole(double x, int& out) {
+    const double r = std::nearbyint(x);
+    if (!(std::abs(x - r) < 1e-3) || !(std::abs(r) < 1e9)) return false;
+    out = static_cast<int>(r);
+    return true;
+}
+
+// The quad's part of the picture, and the texels it may sample.
+void setPart(const TexturedQuad& q, const Texels& picture, Prepared& p) {
+    p.partU = q.partLeft, p.partV = q.partTop;
+    p.spanU = q.partRight - q.partLeft, p.spanV = q.partBottom - q.partTop;
+    const int w = picture.width, h = picture.height;
+    auto bounds = [](double from, double to, int texels, int& lo, int& hi) {
+        if (from > to) std::swap(from, to);
+        lo = static_cast<int>(std::clamp(std::floor(from * texels + 1e-6), 0.0, texels - 1.0));
+        hi = static_cast<int>(std::clamp(std::ceil(to * texels - 1e-6) - 1, 0.0, texels - 1.0));
+        hi = std::max(lo, hi);
+    };
+    bounds(q.partLeft, q.partRight, w, p.minU, p.maxU);
+    bounds(q.partTop, q.partBottom, h, p.minV, p.maxV);
+}
+
+// An exact rectangle: neither turned nor scaled, its part whole texels.
+bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
+    int u0, v0, cols, rows, acrossTexels, downTexels;
+    if (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
+        !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
+        !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
+        !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
+        !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
+        !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
+        cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
+        u0 + cols > picture.width || v0 + rows > picture.height)
+        return false;
+    const double left = std::min<double>(q.originX, q.originX + q.acrossX);
+    const double top = std::min<double>(q.originY, q.originY + q.downY);
+    const double firstColumn = std::ceil(onGrid(left) - 0.5);
+    const double firstRow = std::ceil(onGrid(top) - 0.5);
+    if (!(std::abs(firstColumn) < 1e9 && std::abs(firstRow) < 1e9)) return false;
+    p.exact = true;
+    p.x0 = static_cast<int>(firstColumn), p.y0 = static_cast<int>(firstRow);
+    p.cols = cols, p.rows = rows, p.u0Texel = u0, p.v0Texel = v0;
+    p.mirrorX = q.acrossX < 0, p.mirrorY = q.downY < 0;
+    p.minU = u0, p.maxU = u0 + cols - 1, p.minV = v0, p.maxV = v0 + rows - 1;
+    return true;
+}
+
 }  // namespace
+
+void premultiply(Texels& picture) {
+    picture.premultiplied.clear();
+    const bool opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
+                                    [](uint32_t t) { return t >> 24 == 255; });
+    if (opaque) return;
+    picture.premultiplied.resize(picture.argb.size());
+    modulateAll<QuadBlend::blend>(picture.argb.data(), picture.argb.size(), {255, 255, 255, 255},
+                                  picture.premultiplied.data());
+}
 
 void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
                const TexturedQuad* quads, size_t count) {
@@ -396,11 +570,31 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
     for (size_t i = 0; i < count; ++i) {
         const TexturedQuad& q = quads[i];
         if (!leavesAMark(blend, q)) continue;
+        Prepared p;
+        p.colour = {q.r, q.g, q.b, q.a};
+        p.white = (q.r & q.g & q.b & q.a) == 255;
+        // Full colour copied or blended uses the texels as they are: no modulated copy.
+        const bool asTheyAre = p.white && (blend == QuadBlend::copy || blend == QuadBlend::blend);
+        if (prepareExact(q, picture, p)) {
+            p.top = std::clamp(p.y0, 0, target.height);
+            p.bottom =
+                static_cast<int>(std::clamp<int64_t>(int64_t{p.y0} + p.rows, 0, target.height));
+            if (p.top >= p.bottom || p.x0 >= target.width || p.x0 + p.cols <= 0) continue;
+            p.area = double(p.bottom - p.top) * p.cols;
+            if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
+                copied + texels <= kMostCopiedTexels) {
+                p.copy = static_cast<ptrdiff_t>(copied);
+                copied += texels;
+            }
+            pixels += p.area;
+            prepared.push_back(p);
+            continue;
+        }
+        setPart(q, picture, p);
         const double det =
             static_cast<double>(q.acrossX) * q.downY - static_cast<double>(q.acrossY) * q.downX;
         if (!std::isfinite(det) || std::abs(det) < 1e-9) continue;
         // (u, v) = inverse([across down]) * (p - origin)
-        Prepared p;
         p.ux = q.downY / det, p.uy = -q.downX / det;
         p.vx = -q.acrossY / det, p.vy = q.acrossX / det;
         p.u0 = -(p.ux * q.originX + p.uy * q.originY);
@@ -424,10 +618,10 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
         if (p.top >= p.bottom) continue;
         // The pixels it covers in the frame (its rows cut to the frame, roughly).
         p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
-        p.colour = {q.r, q.g, q.b, q.a};
         // A modulated copy pays when the quad covers more than twice as many pixels as the
         // picture has texels.
-        if (static_cast<double>(texels) * 2 < p.area && copied + texels <= kMostCopiedTexels) {
+        if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
+            copied + texels <= kMostCopiedTexels) {
             p.copy = static_cast<ptrdiff_t>(copied);
             copied += texels;
         }
