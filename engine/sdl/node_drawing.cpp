@@ -51,6 +51,7 @@ class Mesh {
     }
     void draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend) {
         if (indices_.empty()) return;
+        fillHeldQuads();  // what the filler holds lies below
         if (texture) {
             SDL_SetTextureBlendMode(texture, blend);
             SDL_SetTextureAlphaMod(texture, 255);
@@ -93,6 +94,7 @@ bool isAxisAligned(const Affine& m) {
 void copyAxisAligned(const DrawTarget& t, const TextureCache::Picture& picture, const Affine& m,
                      const Rect& r, SDL_FRect source, Uint8 alpha, bool mirrored) {
     SDL_Texture* texture = picture.texture;
+    fillHeldQuads();  // what the filler holds lies below
     const Vec2 p0 = m.apply({r.minX(), r.minY()}), p1 = m.apply({r.maxX(), r.maxY()});
     SDL_FRect dest{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
                    std::abs(p1.y - p0.y)};
@@ -248,6 +250,7 @@ void drawNode(Node* node, const Affine& m, const DrawTarget& t) {
         case Kind::Particles:
             return drawParticleSystem(static_cast<ParticleSystem*>(node), m, t);
         case Kind::Skeleton:
+            fillHeldQuads();  // skeletons are drawn by the renderer, over what is held
             return drawSkeletonNode(static_cast<SkeletonAnimation*>(node), m, t);
         case Kind::Unknown:
         case Kind::Nothing:

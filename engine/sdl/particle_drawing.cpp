@@ -400,6 +400,7 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
         return;
     }
     if (b.vertices.empty()) return;
+    fillHeldQuads();  // what the filler holds lies below
     const int quads = static_cast<int>(b.vertices.size() / 4);
     SDL_RenderGeometry(t.renderer, texture, b.vertices.data(), quads * 4, b.indices.data(),
                        quads * 6);

@@ -187,6 +187,8 @@ struct Prepared {
     int x0 = 0, y0 = 0, cols = 0, rows = 0, u0Texel = 0, v0Texel = 0;
     // Colour and alpha in full: the texels (premultiplied for blending) are used as they are.
     bool white = false;
+    const Texels* picture = nullptr;
+    QuadBlend blend = QuadBlend::copy;
     int top, bottom;  // rows covered, [top, bottom)
     double area;      // pixels covered
     Colour colour;
@@ -217,26 +219,17 @@ inline void keepInside(double k, double c, double& lo, double& hi) {
 
 struct Job {
     PixelTarget target;
-    const Texels* picture;
-    QuadBlend blend;
     Prepared* quads;  // the copy step marks the ones that leave no mark
     size_t count;
     uint32_t* copies;
+    // The quads touching each slice, in order: those of slice s are
+    // order[sliceStart[s]] to order[sliceStart[s + 1]].
+    const uint32_t* order;
+    const uint32_t* sliceStart;
+    int slices;
     std::atomic<size_t> nextQuad{0};
     std::atomic<int> nextSlice{0};
 };
-
-// Scratch kept for the process's whole life (never destroyed, so a draw during exit is safe).
-std::vector<Prepared>& preparedQuads() {
-    static auto& shared = *new std::vector<Prepared>;
-    return shared;
-}
-
-// The modulated copies of one job, one after the other; only ever grows.
-std::vector<uint32_t>& copiedTexels() {
-    static auto& shared = *new std::vector<uint32_t>;
-    return shared;
-}
 
 // Fills one row's run of pixels, `Table` from the modulated copy, else modulating each texel.
 // `Level`: the row's v is the same all along (a quad that is not turned).
@@ -346,13 +339,33 @@ bool modulateAll(const uint32_t* texels, size_t count, const Colour& colour, uin
     return any != 0;
 }
 
+// `count` pixels of one modulated texel.
+template <QuadBlend B>
+void fillSolid(uint32_t* row, int count, uint32_t texel) {
+    if constexpr (B == QuadBlend::copy) {
+        std::fill_n(row, count, texel);
+        return;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        const __m128i t = _mm_set1_epi32(static_cast<int>(texel));
+        for (; x + 4 <= count; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+        }
+    }
+#endif
+    for (; x < count; ++x) put<B>(row[x], texel);
+}
+
 // Fills the rows [top, bottom) of the quad.
 // Where a quad's texels come from: its modulated copy, the picture's texels as they are
 // (full colour: premultiplied for blending), or the picture's texels modulated as they go
 // (`table` false).
 template <QuadBlend B>
 const uint32_t* sourceOf(const Job& job, const Prepared& q, bool& table) {
-    const Texels& picture = *job.picture;
+    const Texels& picture = *q.picture;
     table = true;
     if (q.copy >= 0) return job.copies + q.copy;
     if (q.white && B == QuadBlend::copy) return picture.argb.data();
@@ -369,7 +382,7 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
     if (from >= to) return;
     bool table;
     const uint32_t* source = sourceOf<B>(job, q, table);
-    const int w = job.picture->width;
+    const int w = q.picture->width;
     const int skipped = from - q.x0;
     const int firstU = q.mirrorX ? q.u0Texel + q.cols - 1 - skipped : q.u0Texel + skipped;
     for (int y = top; y < bottom; ++y) {
@@ -398,12 +411,13 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
     top = std::max(top, q.top), bottom = std::min(bottom, q.bottom);
     if (top >= bottom || !q.leavesAMark) return;
     if (q.exact) return fillExactRows<B>(job, q, top, bottom);
-    const Texels& picture = *job.picture;
+    const Texels& picture = *q.picture;
     const int w = picture.width, h = picture.height;
     const double texelsU = w * kSubTexel, texelsV = h * kSubTexel;
     bool table;
     const uint32_t* source = sourceOf<B>(job, q, table);
     const bool level = std::abs(q.vx) < 1e-12;
+    const bool solid = w == 1 && h == 1;  // one colour all over
     for (int y = top; y < bottom; ++y) {
         const double py = y + 0.5;
         const double cu = q.uy * py + q.u0, cv = q.vy * py + q.v0;
@@ -423,6 +437,11 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
         const int64_t dv = std::llround(q.vx * q.spanV * texelsV);
         auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
                                                 static_cast<ptrdiff_t>(y) * job.target.pitch);
+        if (solid) {
+            fillSolid<B>(row + from, to - from,
+                         table ? source[0] : modulated<B>(source[0], q.colour));
+            continue;
+        }
         if (table) {
             if (level)
                 fillRun<B, true, true>(row, from, to, fu, du, fv, dv, source, w, q);
@@ -436,58 +455,65 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
     }
 }
 
+// The picture modulated for the quad's mode; whether any texel leaves a mark.
+bool modulateFor(const Prepared& q, uint32_t* out) {
+    const uint32_t* texels = q.picture->argb.data();
+    const size_t count = q.picture->argb.size();
+    switch (q.blend) {
+        case QuadBlend::copy:
+            return modulateAll<QuadBlend::copy>(texels, count, q.colour, out);
+        case QuadBlend::blend:
+            return modulateAll<QuadBlend::blend>(texels, count, q.colour, out);
+        case QuadBlend::add:
+            return modulateAll<QuadBlend::add>(texels, count, q.colour, out);
+        case QuadBlend::modulate:
+            return modulateAll<QuadBlend::modulate>(texels, count, q.colour, out);
+        case QuadBlend::multiply:
+            return modulateAll<QuadBlend::multiply>(texels, count, q.colour, out);
+    }
+    return true;
+}
+
+void fillFor(const Job& job, const Prepared& q, int top, int bottom) {
+    switch (q.blend) {
+        case QuadBlend::copy:
+            return fillQuadRows<QuadBlend::copy>(job, q, top, bottom);
+        case QuadBlend::blend:
+            return fillQuadRows<QuadBlend::blend>(job, q, top, bottom);
+        case QuadBlend::add:
+            return fillQuadRows<QuadBlend::add>(job, q, top, bottom);
+        case QuadBlend::modulate:
+            return fillQuadRows<QuadBlend::modulate>(job, q, top, bottom);
+        case QuadBlend::multiply:
+            return fillQuadRows<QuadBlend::multiply>(job, q, top, bottom);
+    }
+}
+
 // Takes quads, a few at a time, until none is left, making the modulated copies they need.
-template <QuadBlend B>
-void copyPicturesAs(Job& job) {
+void copyPictures(void* context, int /*band*/, int /*bands*/) {
+    Job& job = *static_cast<Job*>(context);
     constexpr size_t kQuadsAtATime = 16;
-    const size_t texels = job.picture->argb.size();
     for (size_t first; (first = job.nextQuad.fetch_add(kQuadsAtATime)) < job.count;) {
         for (size_t i = first; i < std::min(job.count, first + kQuadsAtATime); ++i) {
             Prepared& q = job.quads[i];
             if (q.copy < 0) continue;
-            const bool any =
-                modulateAll<B>(job.picture->argb.data(), texels, q.colour, job.copies + q.copy);
+            const bool any = modulateFor(q, job.copies + q.copy);
             // Nothing to add or to blend in: the quad leaves the target as it is.
-            q.leavesAMark = any || (B != QuadBlend::add && B != QuadBlend::blend);
+            q.leavesAMark = any || (q.blend != QuadBlend::add && q.blend != QuadBlend::blend);
         }
     }
 }
 
-// Takes slices until none is left, filling every quad's share of each in order.
-template <QuadBlend B>
-void fillSlicesAs(Job& job) {
-    const int slices = (job.target.height + kSliceRows - 1) / kSliceRows;
-    for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < slices;) {
-        const int top = slice * kSliceRows, bottom = top + kSliceRows;
-        for (size_t i = 0; i < job.count; ++i) fillQuadRows<B>(job, job.quads[i], top, bottom);
-    }
-}
-
-// The two steps, for every mode: all copies are made before any quad is filled.
-template <template <QuadBlend> class Step>
-void forMode(void* context, int /*band*/, int /*bands*/) {
+// Takes slices until none is left, filling the share of each of every quad that touches it,
+// in order. All copies are made before any quad is filled.
+void fillSlices(void* context, int /*band*/, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
-    switch (job.blend) {
-        case QuadBlend::copy:
-            return Step<QuadBlend::copy>::run(job);
-        case QuadBlend::blend:
-            return Step<QuadBlend::blend>::run(job);
-        case QuadBlend::add:
-            return Step<QuadBlend::add>::run(job);
-        case QuadBlend::modulate:
-            return Step<QuadBlend::modulate>::run(job);
-        case QuadBlend::multiply:
-            return Step<QuadBlend::multiply>::run(job);
+    for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
+        const int top = slice * kSliceRows, bottom = top + kSliceRows;
+        for (uint32_t k = job.sliceStart[slice]; k < job.sliceStart[slice + 1]; ++k)
+            fillFor(job, job.quads[job.order[k]], top, bottom);
     }
 }
-template <QuadBlend B>
-struct CopyPictures {
-    static void run(Job& job) { copyPicturesAs<B>(job); }
-};
-template <QuadBlend B>
-struct FillSlices {
-    static void run(Job& job) { fillSlicesAs<B>(job); }
-};
 
 // Whether a quad of this colour can change anything under the mode.
 bool leavesAMark(QuadBlend blend, const TexturedQuad& q) {
@@ -544,6 +570,121 @@ bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
     return true;
 }
 
+// Quads collected for one target and filled together (see holdQuads), and their scratch:
+// kept for the process's whole life (never destroyed, so a draw during exit is safe), and
+// only ever growing, so a steady frame allocates nothing.
+struct Held {
+    PixelTarget target;
+    bool holding = false;
+    std::vector<Prepared> quads;
+    size_t copied = 0;  // texels of modulated copies the quads need
+    double pixels = 0;
+    std::vector<uint32_t> copies, order, sliceStart, cursor;
+};
+
+Held& held() {
+    static auto& shared = *new Held;
+    return shared;
+}
+
+// Readies a quad of `picture` for filling into `target`; false when it shows nothing there.
+bool prepare(const TexturedQuad& q, const Texels& picture, QuadBlend blend,
+             const PixelTarget& target, size_t& copied, Prepared& p) {
+    const size_t texels = picture.argb.size();
+    if (!leavesAMark(blend, q)) return false;
+    p.colour = {q.r, q.g, q.b, q.a};
+    p.picture = &picture, p.blend = blend;
+    p.white = (q.r & q.g & q.b & q.a) == 255;
+    // Full colour copied or blended uses the texels as they are: no modulated copy.
+    const bool asTheyAre = p.white && (blend == QuadBlend::copy || blend == QuadBlend::blend);
+    if (prepareExact(q, picture, p)) {
+        p.top = std::clamp(p.y0, 0, target.height);
+        p.bottom = static_cast<int>(std::clamp<int64_t>(int64_t{p.y0} + p.rows, 0, target.height));
+        if (p.top >= p.bottom || p.x0 >= target.width || p.x0 + p.cols <= 0) return false;
+        p.area = double(p.bottom - p.top) * p.cols;
+        if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
+            copied + texels <= kMostCopiedTexels) {
+            p.copy = static_cast<ptrdiff_t>(copied);
+            copied += texels;
+        }
+        return true;
+    }
+    setPart(q, picture, p);
+    const double det =
+        static_cast<double>(q.acrossX) * q.downY - static_cast<double>(q.acrossY) * q.downX;
+    if (!std::isfinite(det) || std::abs(det) < 1e-9) return false;
+    // (u, v) = inverse([across down]) * (p - origin)
+    p.ux = q.downY / det, p.uy = -q.downX / det;
+    p.vx = -q.acrossY / det, p.vy = q.acrossX / det;
+    p.u0 = -(p.ux * q.originX + p.uy * q.originY);
+    p.v0 = -(p.vx * q.originX + p.vy * q.originY);
+    const double ys[] = {q.originY, q.originY + q.acrossY, q.originY + q.downY,
+                         q.originY + q.acrossY + q.downY};
+    const double top = *std::min_element(std::begin(ys), std::end(ys));
+    const double bottom = *std::max_element(std::begin(ys), std::end(ys));
+    // A sliver so thin that one pixel crosses more than 10^10 texels shows nothing, and
+    // its texture steps would not fit the fixed-point coordinates.
+    const double steepest =
+        std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
+    if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
+        !std::isfinite(bottom) || !(steepest < 1e15))
+        return false;
+    // Rows whose centre lies in [top, bottom).
+    const double firstRow = std::ceil(onGrid(top) - 0.5);
+    const double endRow = std::ceil(onGrid(bottom) - 0.5);
+    p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
+    p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
+    if (p.top >= p.bottom) return false;
+    // The pixels it covers in the frame (its rows cut to the frame, roughly).
+    p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
+    // A modulated copy pays when the quad covers more than twice as many pixels as the
+    // picture has texels.
+    if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
+        copied + texels <= kMostCopiedTexels) {
+        p.copy = static_cast<ptrdiff_t>(copied);
+        copied += texels;
+    }
+    return true;
+}
+
+// Fills every quad collected, slice by slice, and forgets them.
+void fillHeld(Held& h) {
+    if (h.quads.empty()) return;
+    if (h.copies.size() < h.copied) h.copies.resize(h.copied);
+    const int slices = (h.target.height + kSliceRows - 1) / kSliceRows;
+    h.sliceStart.assign(static_cast<size_t>(slices) + 1, 0);
+    for (const Prepared& q : h.quads)
+        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
+            ++h.sliceStart[static_cast<size_t>(s) + 1];
+    for (int s = 0; s < slices; ++s) h.sliceStart[s + 1] += h.sliceStart[s];
+    h.order.resize(h.sliceStart[slices]);
+    h.cursor.assign(h.sliceStart.begin(), h.sliceStart.end());
+    for (uint32_t i = 0; i < h.quads.size(); ++i) {
+        const Prepared& q = h.quads[i];
+        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
+            h.order[h.cursor[s]++] = i;
+    }
+    Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
+            h.order.data(), h.sliceStart.data(), slices};
+    if (h.pixels < kPixelsWorthSplitting) {
+        if (h.copied) copyPictures(&job, 0, 1);
+        fillSlices(&job, 0, 1);
+    } else {
+        BandWorkers& workers = BandWorkers::instance();
+        if (h.copied) workers.run(copyPictures, &job);
+        workers.run(fillSlices, &job);
+    }
+    h.quads.clear();
+    h.copied = 0;
+    h.pixels = 0;
+}
+
+// One texel of white, which a colour modulates into that colour.
+const Texels& whiteTexel() {
+    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}};
+    return white;
+}
+
 }  // namespace
 
 void premultiply(Texels& picture) {
@@ -562,84 +703,48 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
         picture.height <= 0 ||
         picture.argb.size() != static_cast<size_t>(picture.width) * picture.height)
         return;
-    std::vector<Prepared>& prepared = preparedQuads();
-    prepared.clear();
-    double pixels = 0;
-    const size_t texels = picture.argb.size();
-    size_t copied = 0;
+    Held& h = held();
+    const bool later = h.holding && h.target.pixels == target.pixels &&
+                       h.target.pitch == target.pitch && h.target.width == target.width &&
+                       h.target.height == target.height;
+    const PixelTarget heldTarget = h.target;
+    if (!later) {
+        fillHeld(h);  // what is held for another target comes first
+        h.target = target;
+    }
     for (size_t i = 0; i < count; ++i) {
-        const TexturedQuad& q = quads[i];
-        if (!leavesAMark(blend, q)) continue;
         Prepared p;
-        p.colour = {q.r, q.g, q.b, q.a};
-        p.white = (q.r & q.g & q.b & q.a) == 255;
-        // Full colour copied or blended uses the texels as they are: no modulated copy.
-        const bool asTheyAre = p.white && (blend == QuadBlend::copy || blend == QuadBlend::blend);
-        if (prepareExact(q, picture, p)) {
-            p.top = std::clamp(p.y0, 0, target.height);
-            p.bottom =
-                static_cast<int>(std::clamp<int64_t>(int64_t{p.y0} + p.rows, 0, target.height));
-            if (p.top >= p.bottom || p.x0 >= target.width || p.x0 + p.cols <= 0) continue;
-            p.area = double(p.bottom - p.top) * p.cols;
-            if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
-                copied + texels <= kMostCopiedTexels) {
-                p.copy = static_cast<ptrdiff_t>(copied);
-                copied += texels;
-            }
-            pixels += p.area;
-            prepared.push_back(p);
-            continue;
-        }
-        setPart(q, picture, p);
-        const double det =
-            static_cast<double>(q.acrossX) * q.downY - static_cast<double>(q.acrossY) * q.downX;
-        if (!std::isfinite(det) || std::abs(det) < 1e-9) continue;
-        // (u, v) = inverse([across down]) * (p - origin)
-        p.ux = q.downY / det, p.uy = -q.downX / det;
-        p.vx = -q.acrossY / det, p.vy = q.acrossX / det;
-        p.u0 = -(p.ux * q.originX + p.uy * q.originY);
-        p.v0 = -(p.vx * q.originX + p.vy * q.originY);
-        const double ys[] = {q.originY, q.originY + q.acrossY, q.originY + q.downY,
-                             q.originY + q.acrossY + q.downY};
-        const double top = *std::min_element(std::begin(ys), std::end(ys));
-        const double bottom = *std::max_element(std::begin(ys), std::end(ys));
-        // A sliver so thin that one pixel crosses more than 10^10 texels shows nothing, and
-        // its texture steps would not fit the fixed-point coordinates.
-        const double steepest =
-            std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
-        if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
-            !std::isfinite(bottom) || !(steepest < 1e15))
-            continue;
-        // Rows whose centre lies in [top, bottom).
-        const double firstRow = std::ceil(onGrid(top) - 0.5);
-        const double endRow = std::ceil(onGrid(bottom) - 0.5);
-        p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
-        p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
-        if (p.top >= p.bottom) continue;
-        // The pixels it covers in the frame (its rows cut to the frame, roughly).
-        p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
-        // A modulated copy pays when the quad covers more than twice as many pixels as the
-        // picture has texels.
-        if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
-            copied + texels <= kMostCopiedTexels) {
-            p.copy = static_cast<ptrdiff_t>(copied);
-            copied += texels;
-        }
-        pixels += p.area;
-        prepared.push_back(p);
+        if (!prepare(quads[i], picture, blend, target, h.copied, p)) continue;
+        h.pixels += p.area;
+        h.quads.push_back(p);
     }
-    if (prepared.empty()) return;
-    std::vector<uint32_t>& copies = copiedTexels();
-    if (copies.size() < copied) copies.resize(copied);
-    Job job{target, &picture, blend, prepared.data(), prepared.size(), copies.data()};
-    if (pixels < kPixelsWorthSplitting) {
-        if (copied) forMode<CopyPictures>(&job, 0, 1);
-        forMode<FillSlices>(&job, 0, 1);
-        return;
-    }
-    BandWorkers& workers = BandWorkers::instance();
-    if (copied) workers.run(forMode<CopyPictures>, &job);
-    workers.run(forMode<FillSlices>, &job);
+    if (later) return;
+    fillHeld(h);
+    h.target = heldTarget;
+}
+
+void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g, uint8_t b,
+                uint8_t a) {
+    const auto w = static_cast<float>(target.width), h = static_cast<float>(target.height);
+    const TexturedQuad all{0, 0, w, 0, 0, h, r, g, b, a};
+    fillQuads(target, whiteTexel(), blend, &all, 1);
+}
+
+void holdQuads(const PixelTarget& target) {
+    Held& h = held();
+    fillHeld(h);
+    h.target = target;
+    h.holding = true;
+}
+
+void fillHeldQuads() {
+    fillHeld(held());
+}
+
+void releaseQuads() {
+    Held& h = held();
+    fillHeld(h);
+    h.holding = false;
 }
 
 }  // namespace engine

@@ -47,4 +47,18 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
 // Gives `picture` its premultiplied texels (none when it is opaque throughout).
 void premultiply(Texels& picture);
 
+// The whole target in one colour, filled as a quad would be: replacing what is there
+// (`copy`), blended over it, and so on.
+void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g, uint8_t b,
+                uint8_t a);
+
+// From `holdQuads(target)` until `releaseQuads()`, quads for that target are collected rather
+// than filled at once, and then filled together, slice by slice of rows in drawing order:
+// a frame's pixels then pass through the processor's cache once, not once per picture, and
+// many small pictures share the drawing threads. The pictures' texels must stay put until
+// then. Whoever draws on the target any other way calls `fillHeldQuads()` first.
+void holdQuads(const PixelTarget& target);
+void fillHeldQuads();
+void releaseQuads();
+
 }  // namespace engine
