@@ -10,6 +10,16 @@
 
 #include "engine/sdl/band_workers.h"
 
+// The per-pixel steps are inlined into the loops that call them, which the compiler does not
+// always do by itself once every mode has its own copy of the loops.
+#if defined(__GNUC__)
+#define FILLER_INLINE inline __attribute__((always_inline))
+#define FILLER_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define FILLER_INLINE inline
+#define FILLER_INLINE_LAMBDA
+#endif
+
 namespace engine {
 namespace {
 
@@ -37,7 +47,7 @@ constexpr bool div255IsExact() {
 static_assert(div255IsExact());
 
 // Per 8-bit lane of `d` and `s`, min(255, d + s).
-inline uint32_t addSaturated(uint32_t d, uint32_t s) {
+FILLER_INLINE uint32_t addSaturated(uint32_t d, uint32_t s) {
     const uint32_t low = (d & 0x7F7F7F7Fu) + (s & 0x7F7F7F7Fu);
     const uint32_t sum = low ^ ((d ^ s) & 0x80808080u);
     const uint32_t carry = ((d & s) | ((d | s) & ~sum)) & 0x80808080u;
@@ -52,7 +62,7 @@ struct Colour {
 // where the mode blends or adds (SDL's software renderer does the same, in the same order).
 // Added texels leave the target's alpha alone, so theirs is dropped.
 template <QuadBlend B>
-inline uint32_t modulated(uint32_t t, const Colour& c) {
+FILLER_INLINE uint32_t modulated(uint32_t t, const Colour& c) {
     uint32_t sa = (t >> 24) * c.a / 255;
     uint32_t sr = ((t >> 16) & 255) * c.r / 255;
     uint32_t sg = ((t >> 8) & 255) * c.g / 255;
@@ -64,13 +74,13 @@ inline uint32_t modulated(uint32_t t, const Colour& c) {
     return (sa << 24) | (sr << 16) | (sg << 8) | sb;
 }
 
-inline uint32_t channel(uint32_t word, int shift) {
+FILLER_INLINE uint32_t channel(uint32_t word, int shift) {
     return (word >> shift) & 255;
 }
 
 // One modulated texel onto one target pixel.
 template <QuadBlend B>
-inline void put(uint32_t& d, uint32_t s) {
+FILLER_INLINE void put(uint32_t& d, uint32_t s) {
     if constexpr (B == QuadBlend::add) {
         d = addSaturated(d, s);
     } else if constexpr (B == QuadBlend::blend) {
@@ -102,25 +112,25 @@ inline void put(uint32_t& d, uint32_t s) {
 // Four pixels at a time, with exactly the arithmetic of `modulated` and `put` above.
 namespace four {
 
-inline __m128i div255(__m128i n) {  // per 16-bit lane, n <= 255 * 255
+FILLER_INLINE __m128i div255(__m128i n) {  // per 16-bit lane, n <= 255 * 255
     const __m128i one = _mm_set1_epi16(1);
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
 }
 
 // Each pixel's alpha in all four of its 16-bit lanes.
-inline __m128i alphas(__m128i wide) {
+FILLER_INLINE __m128i alphas(__m128i wide) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF);
 }
 
 // The colour as 16-bit lanes in memory order (blue, green, red, alpha), twice.
-inline __m128i lanesOf(const Colour& c) {
+FILLER_INLINE __m128i lanesOf(const Colour& c) {
     const auto b = static_cast<short>(c.b), g = static_cast<short>(c.g),
                r = static_cast<short>(c.r), a = static_cast<short>(c.a);
     return _mm_setr_epi16(b, g, r, a, b, g, r, a);
 }
 
 template <QuadBlend B>
-inline __m128i modulated(__m128i t, __m128i colour) {
+FILLER_INLINE __m128i modulated(__m128i t, __m128i colour) {
     const __m128i zero = _mm_setzero_si128();
     __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), colour));
     __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), colour));
@@ -144,17 +154,17 @@ constexpr bool hasPut(QuadBlend b) {
 }
 
 // Whether the four texels are all transparent, or all opaque.
-inline bool noneShows(__m128i s) {
+FILLER_INLINE bool noneShows(__m128i s) {
     const __m128i alpha = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
 }
-inline bool allCover(__m128i s) {
+FILLER_INLINE bool allCover(__m128i s) {
     const __m128i mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, mask), mask)) == 0xFFFF;
 }
 
 template <QuadBlend B>
-inline __m128i put(__m128i d, __m128i s) {
+FILLER_INLINE __m128i put(__m128i d, __m128i s) {
     if constexpr (B == QuadBlend::add) {
         return _mm_adds_epu8(d, s);
     } else if constexpr (B == QuadBlend::blend) {
@@ -189,6 +199,8 @@ struct Prepared {
     bool white = false;
     const Texels* picture = nullptr;
     QuadBlend blend = QuadBlend::copy;
+    // Replaces every pixel of each of its rows: what was filled there before it is not seen.
+    bool hidesRows = false;
     int top, bottom;  // rows covered, [top, bottom)
     double area;      // pixels covered
     Colour colour;
@@ -200,13 +212,13 @@ struct Prepared {
 
 // Edges are placed on a grid of 1/4096 pixel, so that an edge meant to run through pixel
 // centres does (rounding would otherwise move it by a hair either way).
-inline double onGrid(double x) {
+FILLER_INLINE double onGrid(double x) {
     return std::nearbyint(x * 4096) / 4096;
 }
 
 // Narrows [lo, hi] to the x where 0 <= k * x + c <= 1. Which of a row's end pixels belong is
 // decided afterwards, in screen space, the same way whichever way the picture runs.
-inline void keepInside(double k, double c, double& lo, double& hi) {
+FILLER_INLINE void keepInside(double k, double c, double& lo, double& hi) {
     if (std::abs(k) < 1e-12) {
         constexpr double kSlack = 1e-9;  // the row runs along an edge
         if (!(c >= -kSlack && c <= 1 + kSlack)) hi = lo;
@@ -227,6 +239,7 @@ struct Job {
     const uint32_t* order;
     const uint32_t* sliceStart;
     int slices;
+    uint32_t* scratch;  // two rows of the target's width for each drawing thread
     std::atomic<size_t> nextQuad{0};
     std::atomic<int> nextSlice{0};
 };
@@ -240,7 +253,7 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
     const int64_t minU = q.minU, maxU = q.maxU, minV = q.minV, maxV = q.maxV;
     const uint32_t* line = texels;
     if constexpr (Level) line = texels + std::clamp<int64_t>(fv >> 16, minV, maxV) * width;
-    auto next = [&]() {
+    auto next = [&]() FILLER_INLINE_LAMBDA {
         const int64_t iu = std::clamp<int64_t>(fu >> 16, minU, maxU);
         fu += du;
         if constexpr (Level) {
@@ -287,7 +300,7 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
 template <QuadBlend B, bool Table, bool Mirrored>
 void copyRun(uint32_t* row, int count, const uint32_t* texels, const Colour& colour) {
     int x = 0;
-    auto texel = [&](int i) { return Mirrored ? texels[-i] : texels[i]; };
+    auto texel = [&](int i) FILLER_INLINE_LAMBDA { return Mirrored ? texels[-i] : texels[i]; };
 #if defined(__SSE2__)
     if constexpr (four::hasPut(B)) {
         const __m128i lanes = four::lanesOf(colour);
@@ -406,8 +419,62 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
     }
 }
 
+// floor(x) as a whole number, for x well inside the range of one.
+FILLER_INLINE int64_t floorOf(double x) {
+    const auto t = static_cast<int64_t>(x);
+    return t - (static_cast<double>(t) > x);
+}
+
+// The rows [top, bottom) of a quad that is neither turned nor sheared: every row covers the
+// same pixels and samples the same columns of texels, worked out once into `columns`; rows
+// of the same texels share that row stretched out to the quad's width (`stretched`), which
+// is then copied, blended or added as it stands.
 template <QuadBlend B>
-void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
+void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
+    const Texels& picture = *q.picture;
+    const int w = picture.width;
+    const double texelsU = w * kSubTexel, texelsV = picture.height * kSubTexel;
+    double lo = 0, hi = job.target.width;
+    keepInside(q.ux, q.uy * (top + 0.5) + q.u0, lo, hi);
+    if (!(lo < hi)) return;
+    const int from = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+    const int to = std::min(job.target.width, static_cast<int>(std::ceil(hi - 0.5)));
+    if (from >= to) return;
+    bool table;
+    const uint32_t* source = sourceOf<B>(job, q, table);
+    auto* columns = reinterpret_cast<int32_t*>(scratch);
+    uint32_t* stretched = scratch + job.target.width;
+    const double px = from + 0.5;
+    int64_t u = floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
+    const int64_t du = std::llround(q.ux * q.spanU * texelsU);
+    for (int x = from; x < to; ++x, u += du)
+        columns[x] = static_cast<int32_t>(std::clamp<int64_t>(u >> 16, q.minU, q.maxU));
+    int64_t stretchedV = -1;
+    constexpr double kSlack = 1e-9;  // as keepInside allows for a row along an edge
+    for (int y = top; y < bottom; ++y) {
+        const double cv = q.vy * (y + 0.5) + q.v0;
+        if (!(cv >= -kSlack && cv <= 1 + kSlack)) continue;
+        const int64_t v =
+            std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV, q.maxV);
+        if (v != stretchedV) {
+            const uint32_t* line = source + v * w;
+            for (int x = from; x < to; ++x) stretched[x] = line[columns[x]];
+            stretchedV = v;
+        }
+        auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
+                                                static_cast<ptrdiff_t>(y) * job.target.pitch) +
+                    from;
+        if (B == QuadBlend::copy && table)
+            std::copy(stretched + from, stretched + to, row);
+        else if (table)
+            copyRun<B, true, false>(row, to - from, stretched + from, q.colour);
+        else
+            copyRun<B, false, false>(row, to - from, stretched + from, q.colour);
+    }
+}
+
+template <QuadBlend B>
+void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
     top = std::max(top, q.top), bottom = std::min(bottom, q.bottom);
     if (top >= bottom || !q.leavesAMark) return;
     if (q.exact) return fillExactRows<B>(job, q, top, bottom);
@@ -418,6 +485,8 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
     const uint32_t* source = sourceOf<B>(job, q, table);
     const bool level = std::abs(q.vx) < 1e-12;
     const bool solid = w == 1 && h == 1;  // one colour all over
+    if (level && std::abs(q.uy) < 1e-12 && !solid)
+        return fillUprightRows<B>(job, q, top, bottom, scratch);
     for (int y = top; y < bottom; ++y) {
         const double py = y + 0.5;
         const double cu = q.uy * py + q.u0, cv = q.vy * py + q.v0;
@@ -474,18 +543,18 @@ bool modulateFor(const Prepared& q, uint32_t* out) {
     return true;
 }
 
-void fillFor(const Job& job, const Prepared& q, int top, int bottom) {
+void fillFor(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
     switch (q.blend) {
         case QuadBlend::copy:
-            return fillQuadRows<QuadBlend::copy>(job, q, top, bottom);
+            return fillQuadRows<QuadBlend::copy>(job, q, top, bottom, scratch);
         case QuadBlend::blend:
-            return fillQuadRows<QuadBlend::blend>(job, q, top, bottom);
+            return fillQuadRows<QuadBlend::blend>(job, q, top, bottom, scratch);
         case QuadBlend::add:
-            return fillQuadRows<QuadBlend::add>(job, q, top, bottom);
+            return fillQuadRows<QuadBlend::add>(job, q, top, bottom, scratch);
         case QuadBlend::modulate:
-            return fillQuadRows<QuadBlend::modulate>(job, q, top, bottom);
+            return fillQuadRows<QuadBlend::modulate>(job, q, top, bottom, scratch);
         case QuadBlend::multiply:
-            return fillQuadRows<QuadBlend::multiply>(job, q, top, bottom);
+            return fillQuadRows<QuadBlend::multiply>(job, q, top, bottom, scratch);
     }
 }
 
@@ -506,12 +575,23 @@ void copyPictures(void* context, int /*band*/, int /*bands*/) {
 
 // Takes slices until none is left, filling the share of each of every quad that touches it,
 // in order. All copies are made before any quad is filled.
-void fillSlices(void* context, int /*band*/, int /*bands*/) {
+void fillSlices(void* context, int band, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
+    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 2 * job.target.width;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         const int top = slice * kSliceRows, bottom = top + kSliceRows;
-        for (uint32_t k = job.sliceStart[slice]; k < job.sliceStart[slice + 1]; ++k)
-            fillFor(job, job.quads[job.order[k]], top, bottom);
+        const int shown = std::min(bottom, job.target.height);
+        // Quads below the last one that replaces the whole slice are never seen.
+        uint32_t first = job.sliceStart[slice];
+        for (uint32_t k = job.sliceStart[slice + 1]; k-- > first;) {
+            const Prepared& q = job.quads[job.order[k]];
+            if (q.hidesRows && q.leavesAMark && q.top <= top && q.bottom >= shown) {
+                first = k;
+                break;
+            }
+        }
+        for (uint32_t k = first; k < job.sliceStart[slice + 1]; ++k)
+            fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
     }
 }
 
@@ -579,7 +659,7 @@ struct Held {
     std::vector<Prepared> quads;
     size_t copied = 0;  // texels of modulated copies the quads need
     double pixels = 0;
-    std::vector<uint32_t> copies, order, sliceStart, cursor;
+    std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
 };
 
 Held& held() {
@@ -601,6 +681,7 @@ bool prepare(const TexturedQuad& q, const Texels& picture, QuadBlend blend,
         p.top = std::clamp(p.y0, 0, target.height);
         p.bottom = static_cast<int>(std::clamp<int64_t>(int64_t{p.y0} + p.rows, 0, target.height));
         if (p.top >= p.bottom || p.x0 >= target.width || p.x0 + p.cols <= 0) return false;
+        p.hidesRows = blend == QuadBlend::copy && p.x0 <= 0 && p.x0 + p.cols >= target.width;
         p.area = double(p.bottom - p.top) * p.cols;
         if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
             copied + texels <= kMostCopiedTexels) {
@@ -635,6 +716,11 @@ bool prepare(const TexturedQuad& q, const Texels& picture, QuadBlend blend,
     p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
     p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
     if (p.top >= p.bottom) return false;
+    if (blend == QuadBlend::copy && std::abs(p.uy) < 1e-12 && std::abs(p.vx) < 1e-12) {
+        double lo = 0, hi = target.width;
+        keepInside(p.ux, p.u0, lo, hi);
+        p.hidesRows = std::ceil(lo - 0.5) <= 0 && std::ceil(hi - 0.5) >= target.width;
+    }
     // The pixels it covers in the frame (its rows cut to the frame, roughly).
     p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
     // A modulated copy pays when the quad covers more than twice as many pixels as the
@@ -664,13 +750,16 @@ void fillHeld(Held& h) {
         for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
             h.order[h.cursor[s]++] = i;
     }
+    const bool split = h.pixels >= kPixelsWorthSplitting;
+    BandWorkers& workers = BandWorkers::instance();
+    const size_t scratch = size_t{2} * h.target.width * (split ? workers.bands() : 1);
+    if (h.scratch.size() < scratch) h.scratch.resize(scratch);
     Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
-            h.order.data(), h.sliceStart.data(), slices};
-    if (h.pixels < kPixelsWorthSplitting) {
+            h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
+    if (!split) {
         if (h.copied) copyPictures(&job, 0, 1);
         fillSlices(&job, 0, 1);
     } else {
-        BandWorkers& workers = BandWorkers::instance();
         if (h.copied) workers.run(copyPictures, &job);
         workers.run(fillSlices, &job);
     }
