@@ -27,8 +27,12 @@ namespace {
 // next: a crowd of particles in one part of the frame, or a thread the system runs slowly,
 // still shares out evenly.
 constexpr int kSliceRows = 16;
-// Below this many pixels a job is not worth waking the other threads for.
-constexpr double kPixelsWorthSplitting = 65536;
+// Below this much work a job is not worth waking the other threads for: pixels blended,
+// added or modulated, and plain copies at a quarter of a pixel each.
+constexpr double kPixelsWorthSplitting = 262144;
+constexpr double kShareOfACopiedPixel = 0.25;
+// Quads held at most before they are filled (see holdQuads).
+constexpr size_t kMostHeldQuads = 256;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
 // modulate each texel as they go.
 constexpr size_t kMostCopiedTexels = size_t{4} << 20;
@@ -804,8 +808,10 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
     for (size_t i = 0; i < count; ++i) {
         Prepared p;
         if (!prepare(quads[i], picture, blend, target, h.copied, p)) continue;
-        h.pixels += p.area;
+        h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
         h.quads.push_back(p);
+        // A crowd of small pictures is filled a batch at a time, which the cache still holds.
+        if (later && h.quads.size() >= kMostHeldQuads) fillHeld(h);
     }
     if (later) return;
     fillHeld(h);
