@@ -49,6 +49,12 @@ constexpr bool div255IsExact() {
     return true;
 }
 static_assert(div255IsExact());
+constexpr bool multiplyingIsExact() {  // the four-pixel form's way
+    for (uint32_t n = 0; n <= 0xFFFF; ++n)
+        if ((n * 0x8081u) >> 23 != n / 255) return false;
+    return true;
+}
+static_assert(multiplyingIsExact());
 
 // Per 8-bit lane of `d` and `s`, min(255, d + s).
 FILLER_INLINE uint32_t addSaturated(uint32_t d, uint32_t s) {
@@ -116,9 +122,9 @@ FILLER_INLINE void put(uint32_t& d, uint32_t s) {
 // Four pixels at a time, with exactly the arithmetic of `modulated` and `put` above.
 namespace four {
 
-FILLER_INLINE __m128i div255(__m128i n) {  // per 16-bit lane, n <= 255 * 255
-    const __m128i one = _mm_set1_epi16(1);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+// Per 16-bit lane, floor(n / 255): n * 0x8081 >> 23 is exact for every 16-bit n.
+FILLER_INLINE __m128i div255(__m128i n) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Each pixel's alpha in all four of its 16-bit lanes.
