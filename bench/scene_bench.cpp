@@ -14,8 +14,9 @@
 #include "bench/game_run.h"
 #include "engine/core/scene/director.h"
 #include "game/app/autoplay.h"
-#include "game/levels/level_table.h"
+#include "game/app/game_links.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/shared/level_registry.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct Screen {
 constexpr Vec2 kPlay{695, 367};
 std::vector<Screen> screens() {
     std::vector<Screen> all{{"title", {}}, {"level_map", {kPlay}}};
+    linkGame();  // the benchmarks are listed before the first run starts the game
     for (const LevelRow& row : levelRows())
         if (row.create) all.push_back({row.place, {kPlay, row.icon}});
     return all;

@@ -31,6 +31,8 @@ while read -r _ _ place _ x y state; do
     shot "$place" "${level_map[@]}" "tap $x $y" "wait 3"
 done < <("$game" --levels)
 shot panel_open "${level_map[@]}" "${icon[bathroom]}" "wait 3" "tap 60 710" "wait 1.5"
+# The name overlay over the bedroom: which file each picture on screen is.
+shot labels_bedroom "${level_map[@]}" "${icon[bedroom]}" "wait 3" "labels on"
 
 # The machine during unloading, once the dish-washing place is built: through the chooser
 # (icon 5, then the machine picture), all eight items dragged into the machine, the door closed

@@ -15,7 +15,7 @@ shift
 seconds=${FUZZ_SECONDS:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script store plist manifest png_header skeleton_json atlas)
+[ ${#targets[@]} -eq 0 ] && targets=(script store plist manifest png_header skeleton_json atlas sound)
 
 fuzz_one() {
     local target=$1

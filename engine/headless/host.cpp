@@ -18,6 +18,7 @@
 #include "engine/core/platform/store.h"
 #include "engine/core/platform/trace.h"
 #include "engine/core/scene/director.h"
+#include "engine/core/scene/name_overlay.h"
 #include "engine/core/scene/render.h"
 
 namespace engine {
@@ -40,6 +41,7 @@ Host::~Host() {
     recordLine("");
     Director::instance().getEventDispatcher().observer = nullptr;
     Director::instance().reset();
+    showNameOverlay(false);
     trace::flush();
     trace::setSink(nullptr);
 }
@@ -67,6 +69,7 @@ bool Host::start(Application& app) {
         };
     }
     if (options_.seed) seedRandom(*options_.seed);
+    showNameOverlay(options_.labels);
     if (!options_.writable.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options_.writable, ec);

@@ -21,6 +21,7 @@ struct HostOptions {
     bool headless = false;
     std::string script;  // "-" for standard input
     bool trace = false;
+    bool labels = false;  // draw picture names and boxes over the frames (the name overlay)
     std::string store;
     std::string writable;
     std::string record;  // write every touch, key and frame to this file, as a script

@@ -15,7 +15,7 @@ bool HostOptions::hasFlag(const std::string& f) const {
 std::string hostUsage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--script FILE|-] [--trace] [--store FILE] [--writable DIR]"
-           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH]";
+           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH] [--labels]";
 }
 
 std::string hostOptionTable() {
@@ -30,6 +30,7 @@ std::string hostOptionTable() {
            "  --record FILE     write the player's input, frame by frame, as a script to FILE\n"
            "  --seed N          seed of the one random source (0 to 4294967295)\n"
            "  --frame-size WxH  the window's frame size in pixels (default 1024x768)\n"
+           "  --labels          draw each visible picture's name and box over the frames\n"
            "  --help            print this and exit\n"
            "  --version         print the version and exit\n";
 }
@@ -97,6 +98,8 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             o.headless = true;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--labels") {
+            o.labels = true;
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--store") {

@@ -9,6 +9,7 @@
 
 #include "engine/core/platform/platform.h"
 #include "engine/core/platform/trace.h"
+#include "engine/core/scene/name_overlay.h"
 #include "engine/headless/host.h"
 #include "engine/headless/script_text.h"
 
@@ -176,6 +177,13 @@ bool Host::runCommand(const std::string& rawLine, std::string& error) {
     } else if (cmd == "screenshot") {
         if (!c.takes(1, 1, "FILE")) return false;
         screenshot(c.arg(1));
+    } else if (cmd == "labels") {
+        if (!c.takes(1, 1, "on|off")) return false;
+        if (c.arg(1) != "on" && c.arg(1) != "off") {
+            error = "'labels' takes on or off, not " + shownToken(c.arg(1));
+            return false;
+        }
+        showNameOverlay(c.arg(1) == "on");
     } else if (cmd == "quit") {
         quit_ = true;
     } else {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/log.h"
 #include "engine/sdl/quad_filler.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/platform/log.h"
 #include "engine/core/scene/director.h"
+#include "engine/core/scene/name_overlay.h"
 #include "engine/sdl/node_drawing.h"
 #include "engine/sdl/quad_filler.h"
 
@@ -38,6 +39,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
 
 SdlRenderer::~SdlRenderer() {
     if (Director::instance().getRenderer() == this) Director::instance().setRenderer(nullptr);
+    labels_.reset();
     textures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -132,6 +134,16 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, cover);
         SDL_RenderFillRect(renderer_, nullptr);
     }
+    labelled_ = nameOverlayShown();
+    if (labelled_) {
+        if (!labels_) labels_ = std::make_unique<NameLabels>(renderer_);
+        labels_->draw(frame, target.designToPixels, width, height);
+    }
+}
+
+const std::vector<DrawnLabel>& SdlRenderer::drawnLabels() const {
+    static const std::vector<DrawnLabel> kNone;
+    return labels_ && labelled_ ? labels_->drawn() : kNone;
 }
 
 void SdlRenderer::drawNow(const FrameLayout& frame) {
@@ -178,6 +190,8 @@ bool SdlRenderer::readTarget(SDL_Texture* target, int width, int height, Image& 
 
 bool SdlRenderer::readFrame(Image& out) {
     if (!hasFrame_) return false;
+    // A frame in memory is drawn again when the overlay was switched since it was drawn.
+    if (onDemand_ && labelled_ != nameOverlayShown()) owed_ = true;
     settle();
     int width, height;
     outputSize(width, height);

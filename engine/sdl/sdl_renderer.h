@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/scene/render.h"
+#include "engine/sdl/name_labels.h"
 #include "engine/sdl/texture_cache.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The pixel size frames are drawn at (follows the window's size).
     void outputSize(int& width, int& height) const;
+    // The names the overlay drew on the last frame (none while it is off).
+    const std::vector<DrawnLabel>& drawnLabels() const;
 
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
@@ -54,6 +57,8 @@ class SdlRenderer : public Renderer {
     bool hasFrame_ = false;  // a frame has been drawn (or is owed)
     bool unshown_ = false;   // window: drawn since the last present
     std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<NameLabels> labels_;  // made when the overlay is first shown
+    bool labelled_ = false;               // the last frame drawn has the overlay on it
 };
 
 }  // namespace engine

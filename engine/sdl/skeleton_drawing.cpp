@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/skeleton/internal/skeleton_pose.h"
 #include "engine/sdl/skeleton_clipping.h"
 
 namespace engine {

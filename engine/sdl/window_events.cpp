@@ -2,6 +2,7 @@
 
 #include "engine/core/platform/platform.h"
 #include "engine/core/scene/director.h"
+#include "engine/core/scene/name_overlay.h"
 
 namespace engine {
 namespace {
@@ -84,6 +85,11 @@ void WindowEvents::handle(const SDL_Event& e) {
         case SDL_KEYUP:
             if (e.key.repeat == 0 && isBackKey(e.key.keysym.scancode))
                 dispatcher().keyReleased(KeyCode::Back);
+            break;
+        // F1 shows and hides the picture names over the frame; the game never sees it.
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0 && e.key.keysym.scancode == SDL_SCANCODE_F1)
+                showNameOverlay(!nameOverlayShown());
             break;
     }
 }

@@ -10,8 +10,9 @@ namespace engine {
 
 // Turns the window's events into what the game understands: the mouse and fingers as touches
 // in view coordinates (frame pixels, origin top left), Escape, Backspace and the Android back
-// key as the back key, minimising and restoring as going to the background and coming back,
-// and a new window size as the view's frame size (so touches keep landing where they look).
+// key as the back key, F1 as the name overlay's switch, minimising and restoring as going to the
+// background and coming back, and a new window size as the view's frame size (so touches keep
+// landing where they look).
 class WindowEvents {
   public:
     explicit WindowEvents(Application& app) : app_(app) {}

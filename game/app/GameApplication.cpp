@@ -10,8 +10,10 @@
 #include "engine/core/platform/store.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/skeleton/skeleton.h"
+#include "game/app/game_links.h"
 #include "game/screens/Main_Screen.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 
 namespace {
 
@@ -60,10 +62,9 @@ void setUpLevelFlags() {
     engine::KeyValueStore& store = engine::Director::instance().store();
     if (!store.getBool(kFirstRunKey)) {
         store.setBool(kFirstRunKey, true);
-        for (int level = 0; level < kLevelCount; ++level) store.setBool(levelDoneKey(level), false);
+        writeLevelFlags(false);
     }
-    for (int level = 0; level < kLevelCount; ++level)
-        isLevel_Done[level] = store.getBool(levelDoneKey(level));
+    readLevelFlags();
 }
 
 }  // namespace
@@ -127,6 +128,7 @@ void GameApplication::applicationWillEnterForeground() {
 
 void nativeLibraryStarted() {
     engine::Platform::instance().androidLog("main", "native library started");
+    linkGame();
     // Assigning destroys the application made before, if any.
     theApplication = std::make_unique<GameApplication>();
 }
@@ -146,5 +148,6 @@ void resetForFreshStart() {
     engine::JavaBridge::instance().reset();
     engine::Assets::instance().reset();
     resetGlobals();
+    linkGame();
     destroyGameApplication();
 }

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
+#include "game/scenes/level_demo.h"
 #include "game/shared/demo_finger.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 
 using engine::Vec2;
 
@@ -41,9 +42,13 @@ bool screenTakesTouches(DemoFinger& finger, const char* sceneName) {
                           kScreenTimeout);
 }
 
+// Where the demo's lines go (null: nowhere).
+std::FILE* report = stdout;
+
 void say(const std::string& line) {
-    std::printf("autoplay: %s\n", line.c_str());
-    std::fflush(stdout);
+    if (!report) return;
+    std::fprintf(report, "autoplay: %s\n", line.c_str());
+    std::fflush(report);
 }
 
 // One result per pass of a level played more than once, else one for the level.
@@ -88,19 +93,22 @@ std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level) {
 }
 
 void printTable(const std::vector<LevelResult>& results) {
-    std::printf("\n%-6s %-14s %9s %8s  %s\n", "level", "place", "seconds", "touches", "completed");
+    if (!report) return;
+    std::fprintf(report, "\n%-6s %-14s %9s %8s  %s\n", "level", "place", "seconds", "touches",
+                 "completed");
     int done = 0;
     for (const LevelResult& r : results) {
-        std::printf("%-6d %-14s %9.1f %8d  %s\n", r.level->level, r.place.c_str(), r.seconds,
-                    r.touches, r.completed ? "yes" : "no");
+        std::fprintf(report, "%-6d %-14s %9.1f %8d  %s\n", r.level->level, r.place.c_str(),
+                     r.seconds, r.touches, r.completed ? "yes" : "no");
         done += r.completed ? 1 : 0;
     }
-    std::printf("%d of %zu levels completed\n", done, results.size());
-    std::fflush(stdout);
+    std::fprintf(report, "%d of %zu levels completed\n", done, results.size());
+    std::fflush(report);
 }
 }  // namespace
 
-int runAutoplay(engine::FrameDriver& driver) {
+int runAutoplay(engine::FrameDriver& driver, std::FILE* out) {
+    report = out;
     DemoFinger finger(driver);
     say("title screen");
     if (!screenTakesTouches(finger, "Main_Screen")) {

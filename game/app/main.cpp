@@ -22,10 +22,12 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #include "engine/core/platform/trace.h"
 #include "engine/headless/host.h"
 #include "game/app/GameApplication.h"
+#include "game/app/asset_check.h"
 #include "game/app/asset_setup.h"
 #include "game/app/autoplay.h"
+#include "game/app/game_links.h"
 #include "game/app/java_stand_ins.h"
-#include "game/levels/level_table.h"
+#include "game/shared/level_registry.h"
 
 #if GW_HAVE_SDL && __has_include("engine/sdl/window_host.h")
 #include "engine/sdl/window_host.h"
@@ -39,6 +41,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #ifdef GW_WINDOW_BUILD
 // --- the window build: desktop activity, software drawing when headless, the no-display demo
 #include <memory>
+#include <vector>
 
 #include "engine/core/scene/director.h"
 #include "engine/sdl/desktop_activity.h"
@@ -74,7 +77,7 @@ int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     nativeLibraryStarted();
     if (!host.start(*currentGameApplication())) return 1;
     auto capture = engine::MomentCapture::create(options.frameSize, folder);
-    bool seen[kLevelCount] = {};
+    std::vector<bool> seen(levelRows().size());
     host.afterFrame = [&] {
         for (const LevelRow& row : levelRows())
             if (isLevel_Done[row.level] && !seen[row.level]) {
@@ -120,20 +123,36 @@ int runHeadless(const engine::HostOptions& options) {
     return host.runScript(script, options.script, false);
 }
 
+// The asset checker's walk through the game: the self-playing demo, headless and silent.
+void playForAssetCheck() {
+    engine::HostOptions options;
+    options.headless = true;
+    engine::Host host(options);
+    nativeLibraryStarted();
+    if (host.start(*currentGameApplication())) runAutoplay(host, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status =
+            runAssetCheckIfAsked(argc, argv, playForAssetCheck, std::cout, std::cerr))
+        return *status;
     std::string error;
     auto options = engine::parseHostOptions(argc, argv, error, {kAutoplayFlag, kLevelsFlag});
-    const std::string usage =
-        engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" + kLevelsFlag + "]";
+    const std::string usage = engine::hostUsage(kProgram) + " [" + kAutoplayFlag + "] [" +
+                              kLevelsFlag + "]\n       " + kProgram + " " + kCheckAssetsOption +
+                              " DIR [" + kJsonFlag + "]";
     if (options && options->help) {
         std::cout << usage << "\n\n"
                   << engine::hostOptionTable() << "  " << kAutoplayFlag
                   << "        play every level through the touch path a child uses, print a "
                      "table\n"
                   << "  " << kLevelsFlag
-                  << "          print one line per level of the level table\n";
+                  << "          print one line per level of the level table\n"
+                  << "  " << kCheckAssetsOption << " DIR [" << kJsonFlag
+                  << "]  check DIR for every file the game names, scene by scene; exit 0 "
+                     "when all are there and readable, 1 otherwise\n";
         return 0;
     }
     if (options && options->version) {
@@ -153,6 +172,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     if (options->hasFlag(kLevelsFlag)) {
+        linkGame();
         std::cout << levelListing();
         return 0;
     }

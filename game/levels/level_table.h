@@ -1,53 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <span>
-#include <string>
 
-#include "engine/core/scene/geometry.h"
-#include "engine/core/scene/node.h"
-#include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 
-class DemoFinger;
-class Hand_Indication;
-class setting_panel;
-
-// A scene's global hint array: the slots it fills (0 to count - 1) and the array's size.
-struct HintSlots {
-    Hand_Indication** slots = nullptr;
-    int count = 0;
-    int capacity = 0;
-};
-template <std::size_t N>
-constexpr HintSlots hintSlots(Hand_Indication* (&array)[N], int filled) {
-    return {array, filled, static_cast<int>(N)};
-}
-
-// Everything the game knows about one level, in one row: what the level map shows and opens,
-// where the level's scene publishes its panel and hint indicators, and what the self-playing
-// demo does there. The map, the scene factory, the demo, the monkey test and the screenshot
-// tool all read these rows; adding a level is adding its row (game/levels/level_table.cpp).
-struct LevelRow {
-    int level;          // the level index; row i is level i
-    const char* place;  // one word: the demo's report and the screenshots' file names
-    const char* scene;  // the name of the scene the map opens
-    // Builds that scene; null while the level is not built (its icon then does nothing).
-    engine::Scene* (*create)();
-    engine::Vec2 icon;          // centre of map icon n = level + 1, design points
-    HintSlots hints;            // none for a level without hint indicators
-    setting_panel** panelSlot;  // null: the scene has no in-level panel
-    int howOpen;                // the panel layout the map sets before opening the level
-    // Plays the running scene of the level to its end and says whether it was completed;
-    // null: the demo leaves the level out.
-    bool (*demo)(DemoFinger& finger);
-};
-
-// All rows, by level index.
-std::span<const LevelRow> levelRows();
-bool isLevelIndex(int level);
-// The row of a level index (which must be one).
-const LevelRow& levelRow(int level);
-
-// One line per level, "level INDEX PLACE SCENE ICON_X ICON_Y built|unbuilt", for tools that
-// walk the levels (the screenshot script).
-std::string levelListing();
+// The game's level table, one row per level by index; the app registers it at start-up.
+std::span<const LevelRow> gameLevels();

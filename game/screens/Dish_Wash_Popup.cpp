@@ -5,16 +5,16 @@
 #include "engine/core/scene/director.h"
 #include "game/scenes/dishes/Hand_Dishwash.h"
 #include "game/scenes/dishes/Machine_Dishwash.h"
+#include "game/scenes/opacity.h"
 #include "game/screens/Level_Screen.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
+#include "game/shared/screen_layer.h"
 
 using engine::Sprite;
 using engine::Vec2;
 
 namespace {
-constexpr uint8_t kChoiceOpen = 255;
-constexpr uint8_t kChoiceTaken = 250;
 
 // The three buttons slide in from off screen while input is still off.
 struct SlideIn {
@@ -58,8 +58,8 @@ bool Dish_Wash_Popup::init() {
 }
 
 void Dish_Wash_Popup::Replace_Screen() {
-    engine::Scene* next = machineBtn->getOpacity() == kChoiceTaken ? Machine_Dishwash::createScene()
-                                                                   : Hand_Dishwash::createScene();
+    engine::Scene* next = machineBtn->getOpacity() == kDone ? Machine_Dishwash::createScene()
+                                                            : Hand_Dishwash::createScene();
     engine::Director::instance().replaceScene(next, engine::TransitionKind::Fade, 1.0);
 }
 
@@ -79,7 +79,7 @@ bool Dish_Wash_Popup::onTouchBegan(engine::Touch*, engine::Event*) {
     }
     for (Sprite* choice : {machineBtn, handBtn}) {
         if (choice->getBoundingBox().containsPoint(touchPoint) &&
-            choice->getNumberOfRunningActions() == 0 && choice->getOpacity() == kChoiceOpen) {
+            choice->getNumberOfRunningActions() == 0 && choice->getOpacity() == kActive) {
             choose(choice);
             return true;
         }
@@ -90,9 +90,9 @@ bool Dish_Wash_Popup::onTouchBegan(engine::Touch*, engine::Event*) {
 void Dish_Wash_Popup::choose(Sprite* choice) {
     // Input stays off until the chosen scene switches it on by its own build.
     Touch_Disable();
-    choice->setOpacity(kChoiceTaken);
+    choice->setOpacity(kDone);
     Tap_Sound();
-    engine::Audio::instance().playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("tool_particle.mp3");
     choiceSparkle->setPosition(choice->getPosition());
     choiceSparkle->resetSystem();
     choice->runAction(pressFeedback([this] { Replace_Screen(); }));

@@ -4,18 +4,14 @@
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/platform.h"
 #include "engine/core/scene/action.h"
-#include "game/levels/level_table.h"
+#include "game/scenes/opacity.h"
 #include "game/screens/Main_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
-
-namespace {
-
-constexpr uint8_t kIconOpen = 255;
-
-}  // namespace
+#include "game/shared/screen_layer.h"
 
 engine::Scene* Level_Screen::createScene() {
     return createScreenScene<Level_Screen>("Level_Screen");
@@ -39,11 +35,9 @@ void Level_Screen::buildBackdrop() {
 
 void Level_Screen::buildIcons() {
     for (const LevelRow& row : levelRows()) {
-        const int n = row.level + 1;
-        const char* pattern =
-            isLevel_Done[row.level] ? "LS_Icon_Clean_%d.png" : "LS_Icon_Dirt_%d.png";
-        levelIcons[n - 1] = placeSprite(this, engine::format(pattern, n), row.icon);
-        levelIcons[n - 1]->setOpacity(kIconOpen);
+        const char* picture = isLevel_Done[row.level] ? row.cleanIcon : row.dirtyIcon;
+        levelIcons.push_back(placeSprite(this, picture, row.icon));
+        levelIcons.back()->setOpacity(kActive);
     }
 }
 
@@ -79,7 +73,7 @@ void Level_Screen::Replace_Screen() {
     if (!isLevelIndex(selectedLevel) || !levelRow(selectedLevel).create) return;
     const LevelRow& row = levelRow(selectedLevel);
     // The in-level panel reads how_open while the level's scene is being built.
-    how_open = row.howOpen;
+    how_open = static_cast<int>(row.panel);
     engine::Scene* scene = row.create();
     engine::Director::instance().replaceScene(scene, engine::TransitionKind::CrossFade, 1.0);
 }
@@ -90,13 +84,14 @@ bool Level_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
         Touch_Disable();
         homeButton->runAction(pressFeedback([this] { Replace_Home(); }));
     }
-    for (int n = 1; n <= kLevelCount; ++n) {
+    for (int n = 1; n <= static_cast<int>(levelIcons.size()); ++n) {
         engine::Sprite* icon = levelIcons[n - 1];
         // An icon already pressing cannot start its level twice.
         if (!icon->getBoundingBox().containsPoint(touchPoint) ||
             icon->getNumberOfRunningActions() > 0)
             continue;
-        if (icon->getOpacity() == kIconOpen) {
+        // Every icon is built active today; the message is the map's rule for a locked level.
+        if (isActive(icon)) {
             chooseIcon(n);
         } else {
             engine::Platform::instance().messageBox(
@@ -109,7 +104,7 @@ bool Level_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
 void Level_Screen::chooseIcon(int n) {
     engine::Sprite* icon = levelIcons[n - 1];
     Tap_Sound();
-    engine::Audio::instance().playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("tool_particle.mp3");
     sparkle->setPosition(icon->getPosition());
     sparkle->resetSystem();
     selectedLevel = n - 1;

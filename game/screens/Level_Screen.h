@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/particles/particle.h"
 #include "engine/core/scene/node.h"
 #include "game/shared/globals.h"
@@ -38,6 +40,6 @@ class Level_Screen : public ScreenLayer {
     engine::Sprite* rightBush = nullptr;
     engine::Sprite* homeButton = nullptr;
     // levelIcons[n - 1] is icon n, for level index n - 1.
-    engine::Sprite* levelIcons[kLevelCount] = {};
+    std::vector<engine::Sprite*> levelIcons;
     engine::ParticleSystem* sparkle = nullptr;
 };

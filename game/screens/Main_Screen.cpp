@@ -6,16 +6,17 @@
 #include "engine/core/platform/random.h"
 #include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
+#include "game/scenes/opacity.h"
 #include "game/screens/Level_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
+#include "game/shared/screen_layer.h"
 
 namespace {
 
-constexpr uint8_t kTitleIdle = 255;
-constexpr uint8_t kTitleBusy = 250;
 // After the exit prompt has been asked for: if the player stays, the screen must work again.
 constexpr float kExitPromptGrace = 1.0f;
 
@@ -57,11 +58,8 @@ bool Main_Screen::init() {
 }
 
 void Main_Screen::clearLevelMarks() {
-    engine::KeyValueStore& store = engine::Director::instance().store();
-    for (int level = 0; level < kLevelCount; ++level) {
-        store.setBool(levelDoneKey(level), false);
-        isLevel_Done[level] = store.getBool(levelDoneKey(level));
-    }
+    writeLevelFlags(false);
+    readLevelFlags();
 }
 
 void Main_Screen::buildBackdrop() {
@@ -122,7 +120,7 @@ void Main_Screen::buildButtons() {
 }
 
 void Main_Screen::Tital_Sound() {
-    engine::Audio::instance().playEffect("Tital_Sound_QVM.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("Tital_Sound_QVM.mp3");
 }
 
 void Main_Screen::Replace_Screen() {
@@ -135,10 +133,9 @@ void Main_Screen::MoreAppCall() {
 }
 
 bool Main_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
-    auto& audio = engine::Audio::instance();
     if (contains(playButton, touchPoint)) {
-        audio.playEffect("MS_button.mp3", false, 1.0f, 0.0f, 1.0f);
-        audio.playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+        playEffect("MS_button.mp3");
+        playEffect("tool_particle.mp3");
         sparkle->setPosition(playButton->getPosition());
         sparkle->resetSystem();
         Touch_Disable();
@@ -159,7 +156,7 @@ bool Main_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
             Touch_Enable();
             MoreAppCall();
         }));
-    } else if (contains(titleSprite, touchPoint) && titleSprite->getOpacity() == kTitleIdle) {
+    } else if (contains(titleSprite, touchPoint) && titleSprite->getOpacity() == kActive) {
         wobbleTitle();
     }
     return true;
@@ -182,12 +179,12 @@ void Main_Screen::toggleSound() {
 
 void Main_Screen::wobbleTitle() {
     const ScaleFactors f = scaleFactors();
-    titleSprite->setOpacity(kTitleBusy);
+    titleSprite->setOpacity(kDone);
     Tital_Sound();
     titleSprite->runAction(
         engine::sequence(engine::easeBackOut(engine::scaleTo(0.5, f.x * 1.1f, f.y)),
                          engine::scaleTo(0.5, f.x, f.y * 1.1f), engine::scaleTo(0.5, f.x, f.y),
-                         engine::setOpacityNow(kTitleIdle)));
+                         engine::setOpacityNow(kActive)));
 }
 
 void Main_Screen::onBackKey() {

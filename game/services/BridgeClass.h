@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/core/platform/platform.h"
@@ -19,6 +20,8 @@ class BridgeClass : public engine::Layer, public engine::AdListener {
     static void exitGame();
     static void ShareMyImage();
     static void Appriciation();
+    // The voices Appriciation draws from.
+    static std::span<const char* const> praiseVoices();
     static void scaleAfterAd();
     static void initalizeAdmob();
 

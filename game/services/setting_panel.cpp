@@ -9,12 +9,12 @@
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/render.h"
-#include "game/screens/Level_Screen.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
 #include "game/shared/screen_layer.h"
+#include "game/shared/shell_links.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ constexpr const char* kSoundOffPicture = "Btn_sound_off.png";
 constexpr const char* kScreenshotFile = "ScreenShot.png";
 
 // Folded place of every button, then the open places of the level-map, sound and share
-// buttons, per layout (0: a row along the top, 1: a column down the left, 2: down the right).
-constexpr float kButtonPlaces[3][4][2] = {
+// buttons, per layout (PanelLayout: along the top, down the left, down the right).
+constexpr float kButtonPlaces[kPanelLayoutCount][4][2] = {
     {{60, 698}, {157, 698}, {259, 698}, {363, 698}},
     {{60, 710}, {60, 605}, {60, 500}, {60, 395}},
     {{950, 718}, {950, 618}, {950, 518}, {950, 418}},
@@ -46,7 +46,7 @@ bool setting_panel::init() {
     if (!engine::Layer::init()) return false;
 
     for (auto& p : buttonPos) p = {0, 0};
-    if (how_open >= 0 && how_open < 3) {
+    if (how_open >= 0 && how_open < kPanelLayoutCount) {
         for (int i = 0; i < 4; ++i)
             buttonPos[i] = scaled(kButtonPlaces[how_open][i][0], kButtonPlaces[how_open][i][1]);
     }
@@ -178,7 +178,7 @@ void setting_panel::levelAction() {
 }
 
 void setting_panel::replace_level() {
-    engine::Director::instance().replaceScene(Level_Screen::createScene());
+    if (engine::Scene* map = createLevelMapScene()) engine::Director::instance().replaceScene(map);
 }
 
 void setting_panel::enable_setting(float) {
@@ -206,6 +206,6 @@ void setting_panel::onKeyReleased(engine::KeyCode key) {
     setKeyboardEnabled(false);
     // A tool's looping sound must not play on over the level map.
     engine::Audio::instance().stopAllEffects();
-    engine::Director::instance().replaceScene(Level_Screen::createScene(),
-                                              engine::TransitionKind::Fade, 1.0);
+    if (engine::Scene* map = createLevelMapScene())
+        engine::Director::instance().replaceScene(map, engine::TransitionKind::Fade, 1.0);
 }

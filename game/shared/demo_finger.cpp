@@ -1,24 +1,17 @@
 #include "game/shared/demo_finger.h"
 
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include "engine/core/platform/frame_driver.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/input.h"
-#include "game/services/setting_panel.h"
 
 using engine::Vec2;
 
 namespace {
 // The demo plays with one finger.
 constexpr int kFingerId = 0;
-
-constexpr double kPanelUnfolds = 1.0;
-// The back key answers 2.0 s after a screen is built; pressed this often until it does.
-constexpr double kBackKeyEvery = 0.5;
-constexpr double kWayBackTimeout = 30;
 
 engine::EventDispatcher& dispatcher() {
     return engine::Director::instance().getEventDispatcher();
@@ -80,39 +73,6 @@ void DemoFinger::endPass(const std::string& name, bool completed) {
 
 std::vector<DemoFinger::Pass> DemoFinger::takePasses() {
     return std::exchange(passes_, {});
-}
-
-namespace {
-bool mapTakesTouches() {
-    engine::Scene* s = engine::Director::instance().getRunningScene();
-    return s && s->getName() == "Level_Screen" && inputReachesScene();
-}
-}  // namespace
-
-// The running level's panel's level-map button once the level-complete panel has unfolded
-// (each level lays its panel out its own way), where the player sees it.
-std::optional<Vec2> levelMapButton() {
-    engine::Scene* s = engine::Director::instance().getRunningScene();
-    if (!s || s->getChildren().empty()) return std::nullopt;
-    engine::Node* layer = s->getChildren().front();
-    for (engine::Node* child : layer->getChildren())
-        if (auto* panel = dynamic_cast<setting_panel*>(child))
-            return layer->convertToWorldSpace(panel->buttonPos[1]);
-    return std::nullopt;
-}
-
-bool returnToLevelMap(DemoFinger& finger, bool completed) {
-    if (mapTakesTouches()) return true;
-    if (completed) {
-        finger.wait(kPanelUnfolds);
-        if (auto button = levelMapButton()) finger.tap(*button);
-    }
-    const double until = now() + kWayBackTimeout;
-    while (!finger.waitFor(mapTakesTouches, kBackKeyEvery)) {
-        if (now() >= until || finger.overTime()) return false;
-        finger.backKey();
-    }
-    return true;
 }
 
 bool inputReachesScene() {

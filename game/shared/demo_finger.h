@@ -56,7 +56,3 @@ class DemoFinger {
 
 // True while input reaches the scene (no transition, dispatcher on).
 bool inputReachesScene();
-
-// From a level's scene back to the level map: the completed level's pulsing level-map button,
-// or else the back key until the map shows. Whether the map then takes touches.
-bool returnToLevelMap(DemoFinger& finger, bool completed);

@@ -8,7 +8,7 @@ int selectedLevel = 1;
 int how_open = 1;
 int isMusic = 1;
 float ScaleXY = 1.0f;
-bool isLevel_Done[10] = {};
+std::vector<bool> isLevel_Done;
 float heightY = 0;
 bool adShown = false;
 bool isIphon4 = false;
@@ -46,7 +46,7 @@ void resetGlobals() {
     how_open = 1;
     isMusic = 1;
     ScaleXY = 1.0f;
-    std::fill(std::begin(isLevel_Done), std::end(isLevel_Done), false);
+    std::fill(isLevel_Done.begin(), isLevel_Done.end(), false);
     heightY = 0;
     adShown = false;
     isIphon4 = isIphon5 = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/skeleton/skeleton.h"
 
@@ -16,16 +17,24 @@ enum Level : int {
     kLevelDishWashing = 4,
     kLevelKitchen = 5,
 };
-constexpr int kLevelCount = 6;
+
+// The in-level panel's layouts, the values of `how_open`: a row along the top edge from the
+// left, a column down the left edge, a column down the right edge.
+enum class PanelLayout : int { AlongTop = 0, DownLeft = 1, DownRight = 2 };
+constexpr int kPanelLayoutCount = 3;
 
 // Process-wide state that outlives a screen. Plain variables: everything runs on the main loop.
 extern int selectedLevel;
 extern int how_open;
 extern int isMusic;
 extern float ScaleXY;
-extern bool isLevel_Done[10];
+// Completion flag per level index, one per row of the level table (sized when it is
+// registered).
+extern std::vector<bool> isLevel_Done;
 extern float heightY;
 extern bool adShown;
+// Set at start-up for the small-phone frame sizes and read by nothing: kept as the device
+// class the app has always recorded.
 extern bool isIphon4;
 extern bool isIphon5;
 
@@ -33,6 +42,7 @@ extern engine::SkeletonMap skeleRendererFish1;
 extern engine::SkeletonMap skeleRendererFish2;
 extern engine::SkeletonMap skeleRendererFish3;
 extern engine::SkeletonMap skeleRendererFish4;
+// Preloaded with the others and never read: the app has always kept a fifth fish loaded.
 extern engine::SkeletonMap skeleRendererFish5;
 
 // Where the Java methods the bridge calls live (a build setting).

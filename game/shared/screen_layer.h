@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/input.h"
 #include "engine/core/scene/node.h"
@@ -29,6 +31,9 @@ class ScreenLayer : public engine::Layer {
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
     // The Android back key, once key handling is on. Other keys never arrive here.
     virtual void onBackKey() {}
+    // Whether the screen holds something a finger took (an item, a tool): while it does, that
+    // finger alone carries and releases it.
+    virtual bool holdsSomething() const { return false; }
 
   protected:
     ScreenLayer() = default;
@@ -40,8 +45,19 @@ class ScreenLayer : public engine::Layer {
 
   private:
     void storeTouchPoint(engine::Touch* touch);
+    // The carrying finger: the one whose touch took what the screen holds. Every other finger
+    // is ignored until it lifts, and so is a finger that came down meanwhile, for as long as it
+    // stays down. Small children rest a palm or a second finger on the glass.
+    bool ignores(const engine::Touch* touch) const;
+    void touchBegins(int id);
+    void touchEnds(int id);
+    int carrier_ = kNoFinger;
+    std::vector<int> ignored_;
+    static constexpr int kNoFinger = -1;
 };
 
+// A sound effect at the game's one pitch, pan and gain; its id for stopping it.
+unsigned playEffect(const char* file, bool loop = false);
 // "tap button.mp3" once: every screen's and the panel's button sound.
 void playTapSound();
 
@@ -51,6 +67,7 @@ template <typename T>
 engine::Scene* createScreenScene(const char* className) {
     engine::Scene* scene = engine::Scene::create();
     scene->setName(className);
+    const engine::AssetUses::Building building(className);
     if (T* layer = engine::initialised(new T())) scene->addChild(layer);
     return scene;
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/random.h"
 #include "engine/core/platform/trace.h"

@@ -10,6 +10,7 @@
 
 #include "engine/core/platform/assets.h"
 #include "engine/core/scene/render.h"
+#include "engine/core/skeleton/internal/skeleton_pose.h"
 #include "engine/headless/host.h"
 #include "tests/engine/support/engine_fixture.h"
 

@@ -12,6 +12,7 @@ int fuzzManifest(const uint8_t* data, size_t size);
 int fuzzPngHeader(const uint8_t* data, size_t size);
 int fuzzSkeletonJson(const uint8_t* data, size_t size);
 int fuzzAtlas(const uint8_t* data, size_t size);
+int fuzzSound(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the folder of its corpus and regressions
@@ -20,7 +21,7 @@ struct FuzzTarget {
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"script", fuzzScript},     {"store", fuzzStore},          {"plist", fuzzPlist},
     {"manifest", fuzzManifest}, {"png_header", fuzzPngHeader}, {"skeleton_json", fuzzSkeletonJson},
-    {"atlas", fuzzAtlas},
+    {"atlas", fuzzAtlas},       {"sound", fuzzSound},
 };
 
 // Sends the engine's log and trace nowhere, so a target runs quietly and fast.

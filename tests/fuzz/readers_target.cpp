@@ -6,8 +6,9 @@
 #include <streambuf>
 #include <string>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/assets.h"
+#include "engine/core/platform/file_checks.h"
 #include "engine/core/platform/store.h"
 #include "engine/core/platform/trace.h"
 #include "engine/core/skeleton/atlas.h"
@@ -81,5 +82,13 @@ int fuzzAtlas(const uint8_t* data, size_t size) {
                             error) &&
         error.empty())
         __builtin_trap();
+    return 0;
+}
+
+int fuzzSound(const uint8_t* data, size_t size) {
+    const engine::FileCheck check =
+        engine::checkSoundBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    // A refusal always says why; an accepted sound has no problem.
+    if (check.readable != check.problem.empty()) __builtin_trap();
     return 0;
 }

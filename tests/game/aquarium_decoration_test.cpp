@@ -86,14 +86,14 @@ TEST_F(AquariumDecorationTest, ChoosingALidShowsItAndTheLidRuleNeverFiresAgain) 
     tapOn(tank().capThumbs[2]);
     EXPECT_EQ(tank().capIndex, 3);
     EXPECT_EQ(tank().cap->getTexture(), "AC_Aquiramcap_3.png");
-    EXPECT_EQ(tank().cap->getOpacity(), kAtRest);
+    EXPECT_EQ(tank().cap->getOpacity(), kDone);
     wait(0.15);
     EXPECT_EQ(hint0().smallSparkle->getPosition(), tank().cap->getPosition());
 
     clearTrace();
     tapOn(tank().cap);
     EXPECT_FALSE(traced("tap button.mp3"));
-    EXPECT_EQ(tank().cap->getOpacity(), kAtRest);
+    EXPECT_EQ(tank().cap->getOpacity(), kDone);
     for (Sprite* tool : tank().tools) EXPECT_NE(tool->getOpacity(), kActive);
 }
 
@@ -135,7 +135,7 @@ TEST_F(AquariumDecorationTest, AButtonStillSlidingInCannotBePressed) {
     ASSERT_TRUE(waitUntil([&] { return button->getPositionX() < 1010; }, 1));
     ASSERT_GT(button->getNumberOfRunningActions(), 0);
     clearTrace();
-    tap(1000, button->getPositionY());
+    tap({1000, button->getPositionY()});
     EXPECT_FALSE(traced("tap button.mp3"));
     EXPECT_EQ(tank().capPopup->getPosition(), kPopupAway);
     EXPECT_EQ(button->getRotation(), 0);

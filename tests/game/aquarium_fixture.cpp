@@ -9,6 +9,7 @@
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
+#include "tests/game/support/shell_probe.h"
 
 using namespace aquarium;
 using engine::Node;
@@ -41,21 +42,8 @@ Vec2 AquariumTest::fingerToReach(const Node* target, Vec2 tipOffset) const {
     return tank().convertToWorldSpace(inLayer - scaled(tipOffset));
 }
 
-void AquariumTest::press(Vec2 p) {
-    finger = p;
-    host().touchDown(p);
-}
-void AquariumTest::slide(Vec2 p) {
-    finger = p;
-    host().touchMove(p);
-    host().frame();
-}
-void AquariumTest::lift() {
-    host().touchUp(finger);
-}
 void AquariumTest::tapOn(const Node* n) {
-    finger = onScreen(n);
-    host().tap(finger);
+    tap(onScreen(n));
 }
 
 void AquariumTest::slideUntil(const std::function<Vec2()>& where, const std::function<bool()>& done,
@@ -63,18 +51,19 @@ void AquariumTest::slideUntil(const std::function<Vec2()>& where, const std::fun
     for (int n = 0; n < limit && !done(); ++n) {
         // Strokes of at most 30 points, as a finger moves.
         const Vec2 target = where();
-        const Vec2 d = target - finger;
+        const Vec2 d = target - fingerAt();
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
-        slide(length <= 30 ? target + Vec2{n % 2 ? 0.5f : -0.5f, 0} : finger + d * (30 / length));
+        slide(length <= 30 ? target + Vec2{n % 2 ? 0.5f : -0.5f, 0}
+                           : fingerAt() + d * (30 / length));
     }
     ASSERT_TRUE(done());
 }
 
 void AquariumTest::slideTo(Vec2 p) {
-    for (int n = 0; n < 200 && !(finger == p); ++n) {
-        const Vec2 d = p - finger;
+    for (int n = 0; n < 200 && !(fingerAt() == p); ++n) {
+        const Vec2 d = p - fingerAt();
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
-        slide(length <= 30 ? p : finger + d * (30 / length));
+        slide(length <= 30 ? p : fingerAt() + d * (30 / length));
     }
 }
 
@@ -82,25 +71,8 @@ void AquariumTest::settle(double seconds) {
     wait(seconds);
 }
 
-bool AquariumTest::waitUntil(const std::function<bool()>& done, double timeout) {
-    for (double t = 0; t < timeout; t += host().frameSeconds()) {
-        if (done()) return true;
-        host().frame();
-    }
-    return done();
-}
-
-bool AquariumTest::inputOn() const {
-    return engine::Director::instance().getEventDispatcher().isEnabled();
-}
-
 int AquariumTest::sparkles() const {
-    int n = 0;
-    for (const Node* child : hint0().getChildren()) {
-        auto* p = dynamic_cast<const engine::ParticleSystem*>(child);
-        if (p && p->file() == "toolComplete.plist") ++n;
-    }
-    return n;
+    return particleSystemsOn(hint0(), "toolComplete.plist");
 }
 
 // --- the steps ---

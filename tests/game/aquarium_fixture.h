@@ -27,9 +27,6 @@ class AquariumTest : public GameTest {
     engine::Vec2 fingerToReach(const engine::Node* target, engine::Vec2 tipOffset) const;
 
     // --- the finger ---
-    void press(engine::Vec2 p);
-    void slide(engine::Vec2 p);  // one move, then one frame
-    void lift();                 // where the finger is
     void tapOn(const engine::Node* n);
     void pressOn(const engine::Node* n) { press(onScreen(n)); }
     // Strokes of at most 30 points (one frame each) ending exactly at p.
@@ -65,9 +62,5 @@ class AquariumTest : public GameTest {
     void playSteps(int from, int to);  // the steps from `from` up to (without) `to`
 
     void settle(double seconds = 0.35);  // past the put-down gap and the tool's return
-    bool waitUntil(const std::function<bool()>& done, double timeout);
-    bool inputOn() const;
-    int sparkles() const;  // small sparkle systems made on hint 0
-
-    engine::Vec2 finger{};
+    int sparkles() const;                // small sparkle systems made on hint 0
 };

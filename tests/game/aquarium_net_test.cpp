@@ -29,8 +29,8 @@ TEST_F(AquariumTest, LiftingTheFingerFromTheNetChangesNothingAndTheNextMoveMakes
     EXPECT_EQ(tank().currentTool, A::kNet);
     EXPECT_EQ(tank().netStage, 1);
     EXPECT_EQ(tank().tools[A::kNet]->getOpacity(), kGone);
-    EXPECT_EQ(tank().greenButton->getOpacity(), kAtRest);
-    EXPECT_EQ(tank().redButton->getOpacity(), kAtRest);
+    EXPECT_EQ(tank().greenButton->getOpacity(), kDone);
+    EXPECT_EQ(tank().redButton->getOpacity(), kDone);
     EXPECT_FALSE(panel().settingsItem->isVisible());
     EXPECT_TRUE(inputOn());
 
@@ -94,7 +94,7 @@ TEST_F(AquariumTest, EachFishCountsOnceAndTheDropTargetsAreTheArrows) {
     slideUntil([&] { return fingerToReach(tank().tools[A::kBowl], kNetTip); },
                [&] { return tank().netStage == kNetFromBowl; });
     EXPECT_FLOAT_EQ(hint0().arrow->getPositionX(), kTankArrowAt.x);
-    for (int n = 0; n < 10; ++n) slide(finger + Vec2{n % 2 ? 1.0f : -1.0f, 0});
+    for (int n = 0; n < 10; ++n) slide(fingerAt() + Vec2{n % 2 ? 1.0f : -1.0f, 0});
     EXPECT_EQ(tank().netStage, kNetFromBowl);  // no fish to count, no second trip
     slideUntil([&] { return fingerToReach(hint0().arrow, kNetTip); },
                [&] { return tank().netStage == kNetBackInTank; });

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "engine/core/platform/log.h"
+#include "game/levels/level_table.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/aquarium_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
@@ -113,9 +116,9 @@ TEST_F(AquariumTest, PlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     startApp();
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Main_Screen" && inputOn(); }, 5));
     wait(1.0);
-    tap(695, 367);
+    tap(kPlayButton);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen" && inputOn(); }, 5));
-    tap(514, 419);
+    tap(levelRow(kLevelAquarium).icon);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Aquarium_Clean" && inputOn(); }, 5));
     EXPECT_TRUE(traced("scene Aquarium_Clean crossfade 1.000"));
     EXPECT_EQ(how_open, 0);
@@ -131,11 +134,11 @@ TEST_F(AquariumTest, PlaysFromTheLevelMapToItsEndAndTheMapShowsItClean) {
     const Vec2 levelButton = panel().levelMenu->getPosition();
     EXPECT_FLOAT_EQ(levelButton.x, 157);
     EXPECT_FLOAT_EQ(levelButton.y, 698);
-    tap(levelButton.x, levelButton.y);
+    tap(levelButton);
     ASSERT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen" && inputOn(); }, 3));
     clearTrace();
     host().dump();
-    EXPECT_TRUE(traced("\"LS_Icon_Clean_2.png\""));
+    EXPECT_TRUE(traced(std::string("\"") + levelRow(kLevelAquarium).cleanIcon + "\""));
 }
 
 // The end: the tray and the tools leave, the bin goes, the decoration buttons come in.

@@ -73,7 +73,7 @@ TEST_F(AquariumTest, APatchVanishesOnItsFortyNinthStroke) {
     playTo(7);
     pressOn(tank().tools[A::kSponge]);
     // Round the other patches to a point where the sponge meets patch 1 alone.
-    slideTo({700, finger.y});
+    slideTo({700, fingerAt().y});
     slideTo({700, 370});
     int strokes = 0, lastSeen = tank().smallDirt[1]->getOpacity();
     for (int n = 0; n < 80 && tank().smallDirt[1]->getOpacity() != kGone; ++n) {
@@ -149,44 +149,49 @@ TEST_F(AquariumTest, TouchesAreLostWhileInputIsOff) {
     EXPECT_TRUE(tank().isDragging);
 }
 
+struct WaterCase {
+    const char* name;
+    const WaterSide* side;
+    int step;  // the step that starts it
+};
+
+class AquariumWaterTest : public AquariumTest, public ::testing::WithParamInterface<WaterCase> {};
+
 // Emptying and filling: the tap drips for 2 s, the bar runs with touches off, then the hand
 // blinks on the button again.
-TEST_F(AquariumTest, TheWaterRunsWithTheTapDrippingAndTouchesOffThenTheHandBlinks) {
-    struct Case {
-        const WaterSide& side;
-        int step;
-    };
-    for (const Case c : {Case{kEmptyWater, 3}, Case{kFillWater, 8}}) {
-        SCOPED_TRACE(c.side.sound);
-        openAquarium();
-        playTo(c.step);
-        engine::Sprite* tap = tank().*c.side.tap;
-        tapOn(tank().*c.side.button);
-        EXPECT_EQ((tank().*c.side.button)->getTexture(), c.side.pressedPicture);
-        EXPECT_EQ(hint0().hand->getPosition(), c.side.tapBlinkAt);
-        clearTrace();
-        tapOn(tap);
-        EXPECT_EQ(countTrace(std::string("sound \"") + c.side.sound + "\""), 1);
-        EXPECT_FALSE(inputOn());
-        wait(0.05);
-        EXPECT_EQ(tap->getTexture(), "AC_taps2.png");
-        wait(0.1);
-        EXPECT_EQ(tap->getTexture(), "AC_taps1.png");
-        wait(c.side.seconds / 2 - 0.15);
-        EXPECT_NEAR(tank().waterBar->getPercentage(), 50, 1);
-        EXPECT_FALSE(inputOn());
-        EXPECT_EQ(hint0().hand->getOpacity(), 0);
-        EXPECT_EQ(hint0().hand->getPosition(), c.side.doneBlinkAt);
-        wait(c.side.seconds / 2 + 0.05);
-        EXPECT_FLOAT_EQ(tank().waterBar->getPercentage(), c.side.toPercent);
-        EXPECT_TRUE(inputOn());
-        EXPECT_EQ(tap->getTexture(), "AC_taps1.png");
-        wait(0.3);
-        EXPECT_GT(hint0().hand->getOpacity(), 0);
-        EXPECT_EQ((tank().*c.side.button)->getOpacity(), kSecondPress);
-        TearDown();
-        SetUp();
-    }
+TEST_P(AquariumWaterTest, TheWaterRunsWithTheTapDrippingAndTouchesOffThenTheHandBlinks) {
+    const WaterSide& side = *GetParam().side;
+    openAquarium();
+    playTo(GetParam().step);
+    engine::Sprite* tap = tank().*side.tap;
+    tapOn(tank().*side.button);
+    EXPECT_EQ((tank().*side.button)->getTexture(), side.pressedPicture);
+    EXPECT_EQ(hint0().hand->getPosition(), side.tapBlinkAt);
+    clearTrace();
+    tapOn(tap);
+    EXPECT_EQ(countTrace(std::string("sound \"") + side.sound + "\""), 1);
+    EXPECT_FALSE(inputOn());
+    wait(0.05);
+    EXPECT_EQ(tap->getTexture(), "AC_taps2.png");
+    wait(0.1);
+    EXPECT_EQ(tap->getTexture(), "AC_taps1.png");
+    wait(side.seconds / 2 - 0.15);
+    EXPECT_NEAR(tank().waterBar->getPercentage(), 50, 1);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(hint0().hand->getOpacity(), 0);
+    EXPECT_EQ(hint0().hand->getPosition(), side.doneBlinkAt);
+    wait(side.seconds / 2 + 0.05);
+    EXPECT_FLOAT_EQ(tank().waterBar->getPercentage(), side.toPercent);
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(tap->getTexture(), "AC_taps1.png");
+    wait(0.3);
+    EXPECT_GT(hint0().hand->getOpacity(), 0);
+    EXPECT_EQ((tank().*side.button)->getOpacity(), kSecondPress);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSides, AquariumWaterTest,
+                         ::testing::Values(WaterCase{"emptying", &kEmptyWater, 3},
+                                           WaterCase{"filling", &kFillWater, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

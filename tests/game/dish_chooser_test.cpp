@@ -53,13 +53,13 @@ TEST_P(DishChoiceTest, EachPictureOpensItsSceneAfterTheSparkleTheTwoSoundsAndThe
 
     // The first second, while the pictures slide in, takes no tap.
     wait(0.5);
-    tap(at.x, at.y);
+    tap(at);
     EXPECT_EQ(countTrace("sound"), 0);
     EXPECT_EQ(button->getOpacity(), 255);
 
     wait(0.6);
     EXPECT_TRUE(near(button->getPosition(), at));
-    tap(at.x, at.y);
+    tap(at);
     EXPECT_EQ(button->getOpacity(), 250);
     const int tapSound = lineOf("sound \"tap button.mp3\"");
     ASSERT_GE(tapSound, 0);
@@ -78,7 +78,7 @@ TEST_P(DishChoiceTest, AfterTheFirstAcceptedTapAllInputStaysOffUntilTheNextScene
     openChooser();
     wait(2.1);  // the back key answers from now on
     const engine::Sprite* button = (chooser().*c.button)();
-    tap(c.at.x, c.at.y);
+    tap(c.at);
     clearTrace();
 
     wait(0.2);
@@ -87,8 +87,8 @@ TEST_P(DishChoiceTest, AfterTheFirstAcceptedTapAllInputStaysOffUntilTheNextScene
     const Vec2 other =
         (button == chooser().machineButton() ? chooser().handButton() : chooser().machineButton())
             ->getPosition();
-    tap(other.x, other.y);
-    tap(954, 700);
+    tap(other);
+    tap({954, 700});
     EXPECT_EQ(countTrace("sound"), 0);
     EXPECT_EQ(countTrace("scene "), 0);
 
@@ -137,7 +137,7 @@ TEST_P(DishOverlapTest, OneTapTakesOneButtonEvenWhereTheirPicturesOverlap) {
     wait(1.1);
     for (const Vec2 p : {Vec2{954, 700}, Vec2{778, 233}})
         ASSERT_TRUE(chooser().machineButton()->getBoundingBox().containsPoint(p));
-    tap(c.tap.x, c.tap.y);
+    tap(c.tap);
     EXPECT_EQ(countTrace("sound \"tap button.mp3\""), 1);
     EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), c.particleSounds);
     EXPECT_EQ(chooser().handButton()->getOpacity(), 255);
@@ -171,7 +171,7 @@ TEST_F(DishChooserTest, TheHomeButtonPulsesForAFifthOfASecondEachWayBeforeTheFad
     wait(1.1);
     const engine::Sprite* home = chooser().homeButton();
     const engine::Sprite* choices[] = {chooser().machineButton(), chooser().handButton()};
-    tap(home->getPositionX(), home->getPositionY());
+    tap(home->getPosition());
     EXPECT_TRUE(traced("sound \"tap button.mp3\""));
     EXPECT_FALSE(traced("tool_particle.mp3"));
     EXPECT_FALSE(engine::Director::instance().getEventDispatcher().isEnabled());

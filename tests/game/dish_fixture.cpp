@@ -8,9 +8,6 @@
 using engine::Vec2;
 
 namespace {
-const char* const kPraiseVoices[] = {"perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3",
-                                     "amzing.mp3",  "Excellent.mp3", "GOOD_JOB.mp3",
-                                     "owsome.mp3"};
 // The pour, the bottle's flight home and a frame to spare.
 constexpr double kPourSeconds = 1.6;
 // The water washes the bubbles away 2.2 s after the blue handle.
@@ -35,18 +32,6 @@ setting_panel& HandDishTest::panel() const {
     return *stn_Hand_Dishwash;
 }
 
-void HandDishTest::press(Vec2 p, int finger) {
-    fingerAt[finger] = p;
-    host().touchDown(p, finger);
-}
-void HandDishTest::slide(Vec2 p, int finger) {
-    fingerAt[finger] = p;
-    host().touchMove(p, finger);
-    host().frame();
-}
-void HandDishTest::lift(int finger) {
-    host().touchUp(fingerAt[finger], finger);
-}
 void HandDishTest::settle() {
     wait(0.35);
 }
@@ -103,12 +88,12 @@ void HandDishTest::scrubClean() {
 }
 
 void HandDishTest::waterOn() {
-    tap(blueHandleAt().x, blueHandleAt().y);
+    tap(blueHandleAt());
     wait(kWaterSeconds);
 }
 
 void HandDishTest::waterOff() {
-    tap(redHandleAt().x, redHandleAt().y);
+    tap(redHandleAt());
     host().frame();
 }
 
@@ -133,18 +118,4 @@ int HandDishTest::shownBubbles() const {
     int n = 0;
     for (int i = 0; i < kBubbleCount; ++i) n += scene().bubble(i)->getOpacity() == 255 ? 1 : 0;
     return n;
-}
-
-int HandDishTest::praises() const {
-    int n = 0;
-    for (const char* voice : kPraiseVoices) n += countTrace("sound \"" + std::string(voice) + "\"");
-    return n;
-}
-
-bool HandDishTest::waitUntil(const std::function<bool()>& done, double timeout) {
-    for (double t = 0; t < timeout; t += host().frameSeconds()) {
-        if (done()) return true;
-        host().frame();
-    }
-    return done();
 }

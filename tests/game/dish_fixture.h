@@ -20,11 +20,7 @@ class HandDishTest : public GameTest {
     Hand_Indication& hint() const;
     setting_panel& panel() const;
 
-    // --- the finger ---
-    void press(engine::Vec2 p, int finger = 0);
-    void slide(engine::Vec2 p, int finger = 0);  // one move, then one frame
-    void lift(int finger = 0);                   // where that finger is
-    void settle();                               // past the input gap after a release
+    void settle();  // past the input gap after a release
 
     // --- where the things are ---
     engine::Vec2 currentPlateAt() const;
@@ -49,10 +45,7 @@ class HandDishTest : public GameTest {
     void washOnePlate();
 
     int shownBubbles() const;
-    int praises() const;
-    bool waitUntil(const std::function<bool()>& done, double timeout);
 
-    engine::Vec2 fingerAt[2]{};
     // Alternates the scrubbing finger by a point so that every move is a real move.
     int wiggle = 0;
 };

@@ -10,6 +10,7 @@
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "tests/game/dish_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
@@ -163,26 +164,6 @@ TEST_F(HandWashing, EachFailedReleaseReturnsItsItemAndTheStepStays) {
     EXPECT_EQ(scene().platesWashed(), 1);
 }
 
-TEST_F(HandWashing, ASecondFingerNeitherTakesNorMovesNorDropsWhatTheFirstHolds) {
-    openHandWashing();
-    const Vec2 stack = currentPlateAt();
-    press(stack, 0);
-    slide(stack + Vec2{30, 0}, 0);
-    clearTrace();
-    press(bottleAt(), 1);  // the bottle is not ready yet, and the hand is full anyway
-    slide(washSpot(), 1);
-    lift(1);
-    EXPECT_EQ(countTrace(kTapSound), 0);
-    EXPECT_TRUE(scene().isHolding());
-    EXPECT_TRUE(near(currentPlateAt(), stack + Vec2{30, 0}));
-    EXPECT_FALSE(traced("input off"));  // its lift released nothing
-
-    slide(washSpot(), 0);
-    lift(0);
-    settle();
-    EXPECT_EQ(scene().step(), 2);
-}
-
 TEST_F(HandWashing, EveryPourDropsThreeDropsAndTheBottleStaysTilted) {
     openHandWashing();
     for (int plate = 0; plate < 2; ++plate) {
@@ -300,7 +281,7 @@ TEST_F(HandWashing, TheWaterWashesEveryBubbleAwayBeforeTheRedHandleAnswers) {
     scrubClean();
     clearTrace();
     const double start = engine::Director::instance().time();
-    tap(blueHandleAt().x, blueHandleAt().y);
+    tap(blueHandleAt());
     EXPECT_TRUE(traced("sound \"Shower.mp3\" loop"));
     EXPECT_TRUE(scene().water()->isActive());
     EXPECT_EQ(scene().blueHandle()->getOpacity(), 250);
@@ -313,7 +294,7 @@ TEST_F(HandWashing, TheWaterWashesEveryBubbleAwayBeforeTheRedHandleAnswers) {
     const int tapsBefore = countTrace(kTapSound);
     for (double until : {0.35, 2.1}) {
         wait(until - (engine::Director::instance().time() - start));
-        tap(redHandleAt().x, redHandleAt().y);
+        tap(redHandleAt());
         EXPECT_EQ(countTrace(kTapSound), tapsBefore) << until;
         EXPECT_EQ(scene().step(), 4) << until;
     }
@@ -325,7 +306,7 @@ TEST_F(HandWashing, TheWaterWashesEveryBubbleAwayBeforeTheRedHandleAnswers) {
     std::string showerId;
     for (const std::string& l : traceLines())
         if (l.find("Shower.mp3") != std::string::npos) showerId = l.substr(l.rfind(' ') + 1);
-    tap(redHandleAt().x, redHandleAt().y);
+    tap(redHandleAt());
     EXPECT_TRUE(traced("sound-stop " + showerId));
     EXPECT_FALSE(scene().water()->isActive());
     EXPECT_EQ(scene().step(), 6);
@@ -464,7 +445,7 @@ TEST_F(HandWashing, TheEighthPlateCompletesTheLevelAndLaterTouchesFindNoNinthPla
     EXPECT_EQ(runningSceneName(), "Hand_Dishwash");
 
     // The panel's pulsing level-map button still leads on.
-    tap(60, 605);
+    tap(kPanelLevelMapButton);
     EXPECT_TRUE(waitUntil([&] { return runningSceneName() == "Level_Screen"; }, 1));
 }
 

@@ -1,16 +1,15 @@
 #include <string>
 
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/dish_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kPlayButton{695, 367};
-constexpr Vec2 kLevelMapButton{60, 605};
 constexpr Vec2 kHandPicture{778, 233};
 
 class DishLevelTest : public HandDishTest {
@@ -30,21 +29,21 @@ TEST_F(DishLevelTest, HandWashingPlaysFromTheMapThroughTheChooserAndTheMapThenSh
     startApp();
     ASSERT_TRUE(takesTouches("Main_Screen"));
     wait(1.0);
-    tap(kPlayButton.x, kPlayButton.y);
+    tap(kPlayButton);
     ASSERT_TRUE(takesTouches("Level_Screen"));
 
     const Vec2 icon = levelRow(kLevelDishWashing).icon;
-    tap(icon.x, icon.y);
+    tap(icon);
     ASSERT_TRUE(takesTouches("Dish_Wash_Popup"));
     EXPECT_TRUE(traced("scene Dish_Wash_Popup crossfade 1.000"));
-    tap(kHandPicture.x, kHandPicture.y);
+    tap(kHandPicture);
     ASSERT_TRUE(takesTouches("Hand_Dishwash"));
 
     for (int i = 0; i < Hand_Dishwash::kPlateCount; ++i) washOnePlate();
     EXPECT_TRUE(traced("store \"isLevelDone4\" true"));
 
     wait(1.0);
-    tap(kLevelMapButton.x, kLevelMapButton.y);
+    tap(kPanelLevelMapButton);
     ASSERT_TRUE(takesTouches("Level_Screen"));
     clearTrace();
     host().dump();

@@ -75,14 +75,14 @@ struct Picture {
 // A picture taken after input but before the next frame shows the frame before the input
 // (after_tap is the title, moved_no_wait is dragging): that is what was last drawn.
 constexpr Picture kPictures[] = {
-    {"title_early.png", 0x3083226bc2551577}, {"title.png", 0x5a49d794673613d1},
-    {"after_tap.png", 0x5a49d794673613d1},   {"fade_out.png", 0x2a317cb1747457c9},
-    {"fade_in.png", 0x91caa965ccd71e9f},     {"level_map.png", 0x52a1645489b9deac},
-    {"crossfade.png", 0x5a029876f6348f88},   {"bathroom.png", 0x75fa419c2261ce1c},
-    {"dragging.png", 0xb438f3907372d688},    {"moved_no_wait.png", 0xb438f3907372d688},
-    {"panel_open.png", 0x2e33b454c82080d9},  {"ScreenShot.png", 0xad1aeb3369dc8a69},
-    {"map_again.png", 0x52a1645489b9deac},   {"bedroom.png", 0x9a14e2465853d953},
-    {"paused.png", 0x9a14e2465853d953},      {"kitchen.png", 0x1eb1b34cf4ec7e0d},
+    {"title_early.png", 0x711e73f55bc1e743}, {"title.png", 0x23d27d24022af985},
+    {"after_tap.png", 0x23d27d24022af985},   {"fade_out.png", 0xca1ebf04cf368a08},
+    {"fade_in.png", 0xa72501a76bbfb0d6},     {"level_map.png", 0xda680c8057918c9d},
+    {"crossfade.png", 0xfcb9999bb69d5212},   {"bathroom.png", 0xdbb0af5980eaf90d},
+    {"dragging.png", 0x2db6dee7d89a368a},    {"moved_no_wait.png", 0x2db6dee7d89a368a},
+    {"panel_open.png", 0xfb8d4f271870f7d4},  {"ScreenShot.png", 0xd0a000be56ea23e3},
+    {"map_again.png", 0xda680c8057918c9d},   {"bedroom.png", 0xf8dc15489300b1d2},
+    {"paused.png", 0xf8dc15489300b1d2},      {"kitchen.png", 0xeff66d62b650e986},
 };
 
 // FNV-1a over the size and the RGBA pixels: independent of how the PNG was compressed.

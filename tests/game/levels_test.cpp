@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/levels/level_table.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/screen_layer.h"
 #include "tests/game/support/game_fixture.h"
 

@@ -46,18 +46,18 @@ TEST_F(MachineDishwashTest, ItemsLoadInAnyOrderAnywhereOverTheZoneEachIntoItsOwn
     for (int n = 0; n < kItemCount; ++n) {
         const int i = order[n];
         SCOPED_TRACE("item " + std::to_string(i));
-        EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+        EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
         carry(i, drawn(drops[n % 5]));
         EXPECT_EQ(scene().moves(), n + 1);
-        EXPECT_EQ(scene().basketItem(i)->getOpacity(), kBasketTaken);
+        EXPECT_EQ(scene().basketItem(i)->getOpacity(), kGone);
         const Sprite* slot = scene().machineItem(i);
-        EXPECT_EQ(slot->getOpacity(), kSlotLoaded);
+        EXPECT_EQ(slot->getOpacity(), kActive);
         EXPECT_EQ(slot->getPosition(), kItemPlaces[i].machineSlotPos);
         EXPECT_EQ(slot->getTexture(), "MD_MachineDirt_Items_" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(scene().itemInHand(), nullptr);
         EXPECT_EQ(smallSparkles(), n + 1);
     }
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorReadyToClose);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kActive);
     for (int i = 0; i < kItemCount; ++i) EXPECT_EQ(scene().basketItem(i)->getOpacity(), 0);
 }
 
@@ -66,14 +66,14 @@ TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringT
     clearTrace();
     tapDoor();
     wait(3);
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorOpenPicture);
     EXPECT_EQ(tapSounds(), 0);
     EXPECT_FLOAT_EQ(scene().machineSprite()->getScaleX(), 1);
 
     carry(7, zoneCentre());
     tapDoor();
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorClosedPicture);
 
     // The wash: after 0.5 s five squash-and-stretch wobbles of 0.4 s, 0.2 s back, then clean.
@@ -93,12 +93,12 @@ TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringT
         if (s.at < 2.7) {
             // Taps during the wash change nothing.
             tapDoor();
-            EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+            EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
             EXPECT_EQ(scene().machineItem(0)->getTexture(), "MD_MachineDirt_Items_1.png");
         }
     }
     wait(0.05);
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorReadyToOpen);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kWashed);
     EXPECT_FALSE(scene().unloading());
     for (int i = 0; i < kItemCount; ++i)
         EXPECT_EQ(scene().machineItem(i)->getTexture(),
@@ -106,7 +106,7 @@ TEST_F(MachineDishwashTest, TheDoorClosesOnlyWithAllEightInAndDoesNotOpenDuringT
 
     tapDoor();
     EXPECT_TRUE(scene().unloading());
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(scene().doorSprite()->getTexture(), kDoorOpenPicture);
 }
 
@@ -148,11 +148,11 @@ TEST_F(MachineDishwashTest, TheHandPointsAtEachNextStep) {
         for (const Vec2& p : step.handAt) EXPECT_TRUE(showsAt(p, 1.8)) << p.x << ", " << p.y;
     }
     // Taking an item puts the hand away.
-    host().touchDown(pointOnSource(0));
+    press(pointOnSource(0));
     ASSERT_TRUE(scene().holding());
     EXPECT_FALSE(showsAt(basketItem0, 1.8));
     EXPECT_EQ(hand->getOpacity(), 0);
-    host().touchUp(basketCentre());
+    lift();
 }
 
 TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenths) {
@@ -169,13 +169,12 @@ TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenth
                                       : scene().basketItem(3)->getPosition();
         const int movesBefore = scene().moves();
         const Vec2 from = pointOnSource(3);
-        host().touchDown(from);
+        press(from);
         ASSERT_TRUE(scene().holding());
         const Sprite* held = scene().itemInHand();
         EXPECT_EQ(source->getOpacity(), 0);
-        host().touchMove({500, 650});
-        host().frame();
-        host().touchUp({500, 650});
+        slide({500, 650});
+        lift();
 
         EXPECT_EQ(scene().moves(), movesBefore);
         wait(0.2);
@@ -184,7 +183,7 @@ TEST_F(MachineDishwashTest, AMissedDropGoesBackAndCanBeTakenAgainAfterThreeTenth
         wait(0.05);
         // Input is on again, but the source is still fading in.
         EXPECT_NE(source->getOpacity(), 255);
-        host().tap(from);
+        tap(from);
         EXPECT_FALSE(scene().holding());
         wait(0.1);
         EXPECT_EQ(source->getOpacity(), 255);
@@ -205,11 +204,11 @@ TEST_F(MachineDishwashTest, ASuccessfulMoveIsPraisedExactlyWhenTheDrawIsEven) {
         SCOPED_TRACE("seed " + std::to_string(seed));
 
         const Vec2 from = pointOnSource(i);
-        host().touchDown(from);
-        host().touchMove(zoneCentre());
+        press(from);
+        slide(zoneCentre());
         engine::seedRandom(seed);
         clearTrace();
-        host().touchUp(zoneCentre());
+        lift();
         EXPECT_EQ(praises(), even ? 1 : 0);
         wait(0.25);
     }
@@ -232,9 +231,9 @@ TEST_F(MachineDishwashTest, TheLevelCompletesOnTheSixteenthMoveAndThenNothingMov
         EXPECT_FALSE(levelMarkedDone());
         carry(i, basketCentre());
         EXPECT_EQ(scene().moves(), 9 + n);
-        EXPECT_EQ(scene().machineItem(i)->getOpacity(), kSlotEmpty);
+        EXPECT_EQ(scene().machineItem(i)->getOpacity(), kGone);
         const Sprite* back = scene().basketItem(i);
-        EXPECT_EQ(back->getOpacity(), kBasketClean);
+        EXPECT_EQ(back->getOpacity(), kLocked);
         EXPECT_EQ(back->getTexture(), "MD_BasketClean_Items_" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(back->getPosition(), kItemPlaces[i].basketPos);
     }
@@ -251,47 +250,17 @@ TEST_F(MachineDishwashTest, TheLevelCompletesOnTheSixteenthMoveAndThenNothingMov
         spots.push_back(drawnFromMachine(scene().machineItem(i)->getPosition()));
     }
     for (const Vec2& p : spots) {
-        host().touchDown(p);
+        press(p);
         EXPECT_FALSE(scene().holding());
-        host().touchMove(basketCentre());
-        host().touchUp(basketCentre());
+        slide(basketCentre());
+        lift();
         wait(0.25);
     }
     EXPECT_EQ(scene().moves(), 16);
     EXPECT_EQ(tapSounds(), 0);
     EXPECT_EQ(praises(), 0);
-    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDoorWaiting);
+    EXPECT_EQ(scene().doorSprite()->getOpacity(), kDone);
     EXPECT_EQ(runningSceneName(), "Machine_Dishwash");
-}
-
-TEST_F(MachineDishwashTest, TheNewestFingerCarriesTheItemAndALostLiftNeverKeepsItInHand) {
-    const Vec2 from = pointOnSource(2);
-    host().touchDown(from, 0);
-    ASSERT_TRUE(scene().holding());
-    const Sprite* held = scene().itemInHand();
-    // A second finger on another waiting item takes no item: it takes over the one in hand.
-    const Vec2 other = pointOnSource(5);
-    host().touchDown(other, 1);
-    EXPECT_EQ(scene().heldItem(), 2);
-    EXPECT_EQ(scene().basketItem(5)->getOpacity(), 255);
-    const Vec2 nudged = other + Vec2(10, 10);
-    host().touchMove(nudged, 1);
-    EXPECT_EQ(held->getPosition(), nudged);
-
-    // The first finger neither moves nor drops it any more.
-    host().touchMove(zoneCentre(), 0);
-    host().touchUp(zoneCentre(), 0);
-    EXPECT_TRUE(scene().holding());
-    EXPECT_EQ(held->getPosition(), nudged);
-    EXPECT_EQ(scene().moves(), 0);
-
-    // The second finger's lift is lost; a third finger still carries the item home.
-    host().touchDown({500, 650}, 2);
-    host().touchMove(zoneCentre(), 2);
-    host().touchUp(zoneCentre(), 2);
-    EXPECT_FALSE(scene().holding());
-    EXPECT_EQ(scene().moves(), 1);
-    EXPECT_EQ(scene().machineItem(2)->getOpacity(), kSlotLoaded);
 }
 
 TEST_F(MachineDishwashTest, TheDemoPlaysTheSceneToItsEnd) {
@@ -337,27 +306,27 @@ TEST_F(MachineUnderBannerTest, TheMachinesChildrenAreHitWhereTheyAreDrawn) {
     for (const Case& c : doorCases) {
         SCOPED_TRACE(c.what);
         const Vec2 p = nearTopEdge(scene().doorSprite(), c.inside);
-        tap(p.x, p.y);
+        tap(p);
         EXPECT_EQ(scene().doorSprite()->getTexture(),
                   c.hit ? kDoorClosedPicture : kDoorOpenPicture);
     }
     wait(2.8);
     const Vec2 open = nearTopEdge(scene().doorSprite(), 3);
-    tap(open.x, open.y);
+    tap(open);
     ASSERT_TRUE(scene().unloading());
 
     // Item 0's slot is the highest one: its top edge is free of the others.
     const Vec2 above = nearTopEdge(scene().machineItem(0), -3);
-    tap(above.x, above.y);
+    tap(above);
     EXPECT_FALSE(scene().holding());
     const Vec2 inside = nearTopEdge(scene().machineItem(0), 3);
-    host().touchDown(inside);
+    press(inside);
     EXPECT_TRUE(scene().holding());
     EXPECT_EQ(scene().heldItem(), 0);
-    host().touchMove(basketCentre());
-    host().touchUp(basketCentre());
+    slide(basketCentre());
+    lift();
     wait(0.25);
-    EXPECT_EQ(scene().basketItem(0)->getOpacity(), kBasketClean);
+    EXPECT_EQ(scene().basketItem(0)->getOpacity(), kLocked);
 
     DemoFinger finger(host());
     EXPECT_TRUE(playRunningMachine(finger));

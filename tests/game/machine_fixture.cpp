@@ -7,23 +7,15 @@
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
 #include "game/shared/screen_layer.h"
+#include "tests/game/support/shell_probe.h"
 
 using engine::Rect;
 using engine::Sprite;
 using engine::Vec2;
 
 namespace {
-const char* const kPraiseVoices[] = {"perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3",
-                                     "amzing.mp3",  "Excellent.mp3", "GOOD_JOB.mp3",
-                                     "owsome.mp3"};
-
 int countSparkles(const char* file) {
-    int n = 0;
-    for (const engine::Node* child : hnd_MachineDish[0]->getChildren()) {
-        auto* p = dynamic_cast<const engine::ParticleSystem*>(child);
-        if (p && p->file() == file) ++n;
-    }
-    return n;
+    return particleSystemsOn(*hnd_MachineDish[0], file);
 }
 }  // namespace
 
@@ -80,14 +72,11 @@ Vec2 MachineTest::basketCentre() const {
 
 void MachineTest::carry(int i, Vec2 to) {
     const Vec2 from = pointOnSource(i);
-    host().touchDown(from);
+    press(from);
     ASSERT_TRUE(scene().holding());
     ASSERT_EQ(scene().heldItem(), i);
-    for (int step = 1; step <= 4; ++step) {
-        host().touchMove(from + (to - from) * (step / 4.0f));
-        host().frame();
-    }
-    host().touchUp(to);
+    for (int step = 1; step <= 4; ++step) slide(from + (to - from) * (step / 4.0f));
+    lift();
     wait(0.25);
 }
 
@@ -97,8 +86,7 @@ void MachineTest::loadAll(const std::vector<int>& order) {
 }
 
 void MachineTest::tapDoor() {
-    tap(drawnFromMachine(scene().doorSprite()->getPosition()).x,
-        drawnFromMachine(scene().doorSprite()->getPosition()).y);
+    tap(drawnFromMachine(scene().doorSprite()->getPosition()));
 }
 
 void MachineTest::reachUnloading() {
@@ -107,12 +95,6 @@ void MachineTest::reachUnloading() {
     wait(2.8);
     tapDoor();
     ASSERT_TRUE(scene().unloading());
-}
-
-int MachineTest::praises() const {
-    int n = 0;
-    for (const char* voice : kPraiseVoices) n += countTrace("sound \"" + std::string(voice) + "\"");
-    return n;
 }
 
 int MachineTest::smallSparkles() const {

@@ -32,7 +32,6 @@ class MachineTest : public GameTest {
     // Loads everything, closes the door, waits out the wash and opens the door.
     void reachUnloading();
 
-    int praises() const;
     int smallSparkles() const;
     int bigSparkles() const;
 };

@@ -16,6 +16,7 @@
 #include "tests/game/support/game_fixture.h"
 #include "tests/game/support/input_watch.h"
 #include "tests/game/support/monkey_scenes.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ class MonkeyTest : public GameTest, public ::testing::WithParamInterface<uint32_
         registerJavaStandIns();
         options.seed = GetParam();
     }
-
-    bool inputOn() const { return engine::Director::instance().getEventDispatcher().isEnabled(); }
 
     // Presses the back key now and then until the title screen runs.
     bool backKeyLeadsHome() {
@@ -77,7 +76,7 @@ TEST_P(MonkeyTest, ChildCanNeitherStickNorBreakTheGame) {
     ASSERT_TRUE(backKeyLeadsHome()) << "stuck on " << runningSceneName();
     wait(2.0);
     clearTrace();
-    tap(695, 367);
+    tap(kPlayButton);
     wait(2.0);
     EXPECT_EQ(runningSceneName(), "Level_Screen") << trace();
 }

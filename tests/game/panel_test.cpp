@@ -31,7 +31,6 @@ void expectAt(const engine::Node* node, Vec2 p, float tolerance = 0.01f) {
 class PanelTest : public PanelHostTest {
   protected:
     setting_panel& panel() { return *stn_PanelTest; }
-    void tapAt(Vec2 p) { tap(p.x, p.y); }
     int tapSounds() const { return countTrace("sound \"tap button.mp3\""); }
     size_t touchesAtScene() { return hostScene().touchesReceived.size(); }
 };
@@ -59,7 +58,7 @@ TEST_F(PanelTest, ButtonsUnfoldOutOfTheSettingsButtonByLayout) {
         EXPECT_EQ(p.levelMenu->getLocalZOrder(), 98);
         EXPECT_EQ(p.soundMenu->getLocalZOrder(), 97);
 
-        tapAt({row.settings.x + 10, row.settings.y + 10});
+        tap({row.settings.x + 10, row.settings.y + 10});
         wait(0.6);
         EXPECT_TRUE(p.settingsOpen);
         expectAt(p.settingsMenu, row.settings);
@@ -73,7 +72,7 @@ TEST_F(PanelTest, UnfoldingBouncesIntoPlaceAndFoldingBacksOffFirst) {
     openHostSceneReady();
     const engine::Menu* level = panel().levelMenu;
 
-    tapAt(kSettings);
+    tap(kSettings);
     wait(11 * kFrame);  // a bounce reaches the end a little past a third of the way
     EXPECT_NEAR(level->getPositionY(), kLevelMap.y, 2.0f);
     wait(7 * kFrame);
@@ -82,7 +81,7 @@ TEST_F(PanelTest, UnfoldingBouncesIntoPlaceAndFoldingBacksOffFirst) {
     expectAt(level, kLevelMap);
 
     wait(0.2);
-    tapAt(kSettings);
+    tap(kSettings);
     wait(6 * kFrame);
     EXPECT_LT(level->getPositionY(), kLevelMap.y);  // first moves away from the settings button
     wait(24 * kFrame);
@@ -92,77 +91,77 @@ TEST_F(PanelTest, UnfoldingBouncesIntoPlaceAndFoldingBacksOffFirst) {
 
 TEST_F(PanelTest, SettingsButtonTakesNoNewTapUntilItsLockEnds) {
     openHostSceneReady();
-    tapAt(kSettings);
+    tap(kSettings);
     EXPECT_TRUE(panel().settingsOpen);
     EXPECT_EQ(tapSounds(), 1);
 
     // Its menu is off for 0.6 s after a tap: the tap falls through to the scene.
     wait(0.3);
-    tapAt(kSettings);
+    tap(kSettings);
     EXPECT_TRUE(panel().settingsOpen);
     EXPECT_EQ(touchesAtScene(), 1u);
 
     wait(0.3);
-    tapAt(kSettings);
+    tap(kSettings);
     EXPECT_FALSE(panel().settingsOpen);
     EXPECT_EQ(tapSounds(), 2);
 
     // Folding keeps the button busy for 0.7 s: from 0.6 s its menu takes the tap and drops it.
     wait(0.65);
-    tapAt(kSettings);
+    tap(kSettings);
     EXPECT_FALSE(panel().settingsOpen);
     EXPECT_EQ(tapSounds(), 2);
     EXPECT_EQ(touchesAtScene(), 1u);
 
     wait(0.1);
-    tapAt(kSettings);
+    tap(kSettings);
     EXPECT_TRUE(panel().settingsOpen);
 }
 
 TEST_F(PanelTest, FoldedButtonsStayOffUnderTheSettingsButton) {
     openHostSceneReady();
-    tapAt(kSettings);
+    tap(kSettings);
     wait(0.6);
-    tapAt(kSettings);
+    tap(kSettings);
     wait(1.0);
     for (engine::Menu* m : {panel().levelMenu, panel().soundMenu, panel().shareMenu}) {
         EXPECT_FALSE(m->isEnabled());
         expectAt(m, kSettings);
     }
     // Where the sound button stood, the scene gets the tap now.
-    tapAt(kSound);
+    tap(kSound);
     EXPECT_EQ(touchesAtScene(), 1u);
     EXPECT_EQ(isMusic, 1);
 }
 
 TEST_F(PanelTest, TapsReachTheSceneOnlyWhereNoEnabledVisibleButtonTakesThem) {
     openHostSceneReady();
-    tapAt(kSettings);
+    tap(kSettings);
     // Unfolding: the three buttons are off until 0.6 s after the tap.
     wait(0.55);
-    tapAt(kSound);
+    tap(kSound);
     EXPECT_EQ(touchesAtScene(), 1u);
     EXPECT_EQ(isMusic, 1);
 
     wait(0.05);
-    tapAt(kSound);
+    tap(kSound);
     EXPECT_EQ(touchesAtScene(), 1u);
     EXPECT_EQ(isMusic, 0);
 
     // A tool in hand hides the panel: its buttons let every tap through.
     panel().Hide_Panal();
-    for (Vec2 p : {kSettings, kSound, kShare}) tapAt(p);
+    for (Vec2 p : {kSettings, kSound, kShare}) tap(p);
     EXPECT_EQ(touchesAtScene(), 4u);
     EXPECT_EQ(isMusic, 0);
     EXPECT_TRUE(panel().settingsOpen);
 
     panel().Show_Panal();
-    tapAt(kSound);
+    tap(kSound);
     EXPECT_EQ(touchesAtScene(), 4u);
     EXPECT_EQ(isMusic, 1);
 
     const Vec2 empty{500, 300};
-    tapAt(empty);
+    tap(empty);
     ASSERT_EQ(touchesAtScene(), 5u);
     EXPECT_NEAR(hostScene().touchesReceived.back().x, empty.x, 0.01f);
     EXPECT_NEAR(hostScene().touchesReceived.back().y, empty.y, 0.01f);
@@ -170,10 +169,10 @@ TEST_F(PanelTest, TapsReachTheSceneOnlyWhereNoEnabledVisibleButtonTakesThem) {
 
 TEST_F(PanelTest, SoundSettingIsCarriedIntoTheNextLevelsPanel) {
     openHostSceneReady();
-    tapAt(kSettings);
+    tap(kSettings);
     wait(0.6);
     clearTrace();
-    tapAt(kSound);
+    tap(kSound);
     EXPECT_EQ(isMusic, 0);
     EXPECT_EQ(panel().soundItem->normalImage(), "Btn_sound_off.png");
     EXPECT_TRUE(traced("effects-volume 0.00"));
@@ -188,9 +187,9 @@ TEST_F(PanelTest, SoundSettingIsCarriedIntoTheNextLevelsPanel) {
     EXPECT_TRUE(traced("music-volume 0.00"));
 
     // Back on: only the normal picture follows; the pressed one stays as built.
-    tapAt(kSettings);
+    tap(kSettings);
     wait(0.6);
-    tapAt(kSound);
+    tap(kSound);
     EXPECT_EQ(isMusic, 1);
     EXPECT_EQ(next.soundItem->normalImage(), "Btn_sound_on.png");
     EXPECT_EQ(next.soundItem->pressedImage(), "Btn_sound_off.png");
@@ -200,9 +199,9 @@ TEST_F(PanelTest, SoundSettingIsCarriedIntoTheNextLevelsPanel) {
 
 TEST_F(PanelTest, LevelMapButtonOpensTheMapAtOnceAfterItsPress) {
     openHostSceneReady();
-    tapAt(kSettings);
+    tap(kSettings);
     wait(0.6);
-    tapAt(kLevelMap);
+    tap(kLevelMap);
     EXPECT_TRUE(traced("sound-stop-all"));
     EXPECT_FALSE(panel().soundMenu->isEnabled());
     wait(0.1);
@@ -221,7 +220,7 @@ TEST_F(PanelTest, BackKeyLeadsToTheMapWithAFadeFromTwoSeconds) {
 
     // Folded or open, the back key inside a level goes to the map.
     wait(0.1);
-    tapAt(kSettings);
+    tap(kSettings);
     back();
     EXPECT_FALSE(panel().isKeyboardEnabled());
     host().frame();
@@ -245,14 +244,14 @@ TEST_F(PanelTest, LevelEndOpensTheColumnWithAPulsingLevelMapButton) {
     wait(11.0);
     EXPECT_NEAR(level->getScaleX(), 0.9f, 0.001f);
 
-    tapAt(kLevelMap);
+    tap(kLevelMap);
     wait(0.25);
     EXPECT_EQ(runningSceneName(), "Level_Screen");
 }
 
 TEST_F(PanelTest, LevelEndOnAnOpenColumnOnlyAddsThePulse) {
     openHostSceneReady();
-    tapAt(kSettings);
+    tap(kSettings);
     wait(1.0);
     const int taps = tapSounds();
     panel().OpenSetting_Pannal();
@@ -312,7 +311,7 @@ class PanelShareTest : public PanelTest {
             [this](const std::optional<std::string>& arg) { sharedArgument = arg; });
     }
     // The player taps the buttons where they are drawn, squeezed with the scene.
-    void tapOnScreen(Vec2 inScene) { tapAt(hostScene().convertToWorldSpace(inScene)); }
+    void tapOnScreen(Vec2 inScene) { tap(hostScene().convertToWorldSpace(inScene)); }
     void tapShare() {
         tapOnScreen(kSettings);
         wait(0.6);

@@ -35,7 +35,7 @@ class RoomBedroomTest : public RoomTest {
     }
     void tapOn(const Sprite* s) {
         const Vec2 p = pointOn(s);
-        tap(p.x, p.y);
+        tap(p);
     }
 };
 

@@ -4,10 +4,11 @@
 
 #include "engine/core/particles/particle.h"
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
+#include "tests/game/support/shell_probe.h"
 
 using engine::Rect;
 using engine::Sprite;
@@ -31,9 +32,6 @@ void PrintTo(const RoomCase& c, std::ostream* os) {
 namespace {
 constexpr Vec2 kWasteLift{0, 30};
 constexpr Vec2 kToyLift{0, 80};
-const char* const kPraiseVoices[] = {"perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3",
-                                     "amzing.mp3",  "Excellent.mp3", "GOOD_JOB.mp3",
-                                     "owsome.mp3"};
 }  // namespace
 
 void RoomTest::openRoom(const RoomCase& c) {
@@ -100,18 +98,6 @@ Vec2 RoomTest::ownContainerCentre(int i) const {
     return room().containerFor(i)->getPosition();
 }
 
-void RoomTest::press(Vec2 p) {
-    finger = p;
-    host().touchDown(p);
-}
-void RoomTest::slide(Vec2 p) {
-    finger = p;
-    host().touchMove(p);
-    host().frame();
-}
-void RoomTest::lift() {
-    host().touchUp(finger);
-}
 void RoomTest::settle() {
     wait(0.25);
 }
@@ -210,31 +196,12 @@ Rect RoomTest::workingBoxAt(int tool, Vec2 centre) const {
     return {centre.x - w / 2, centre.y - h / 2, w, h};
 }
 
-bool RoomTest::waitUntil(const std::function<bool()>& done, double timeout) {
-    for (double t = 0; t < timeout; t += host().frameSeconds()) {
-        if (done()) return true;
-        host().frame();
-    }
-    return done();
-}
-
 bool RoomTest::takesTouches(const char* name) const {
     engine::Director& d = engine::Director::instance();
     return runningSceneName() == name && d.getEventDispatcher().isEnabled() &&
            !d.isTransitionRunning();
 }
 
-int RoomTest::praises() const {
-    int n = 0;
-    for (const char* voice : kPraiseVoices) n += countTrace("sound \"" + std::string(voice) + "\"");
-    return n;
-}
-
 int RoomTest::sparkles() const {
-    int n = 0;
-    for (const engine::Node* child : hintAt(0).getChildren()) {
-        auto* p = dynamic_cast<const engine::ParticleSystem*>(child);
-        if (p && p->file() == "toolComplete.plist") ++n;
-    }
-    return n;
+    return particleSystemsOn(hintAt(0), "toolComplete.plist");
 }

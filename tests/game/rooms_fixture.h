@@ -49,11 +49,7 @@ class RoomTest : public GameTest {
     // The centre of the container waste object i belongs in.
     engine::Vec2 ownContainerCentre(int i) const;
 
-    // --- the finger ---
-    void press(engine::Vec2 p);
-    void slide(engine::Vec2 p);  // one move, then one frame
-    void lift();                 // where the finger is
-    void settle();               // past the input gap after a release
+    void settle();  // past the input gap after a release
 
     // Drags waste object i so that it ends centred at `at`, then lets go.
     void dropWasteAt(int i, engine::Vec2 at);
@@ -80,16 +76,12 @@ class RoomTest : public GameTest {
     // The box of the tool's working end when it is centred on `centre`.
     engine::Rect workingBoxAt(int tool, engine::Vec2 centre) const;
 
-    // Runs frames until `done` holds or `timeout` seconds pass.
-    bool waitUntil(const std::function<bool()>& done, double timeout);
     // The running scene is `name` and input reaches it.
     bool takesTouches(const char* name) const;
 
-    int praises() const;
     int sparkles() const;  // small sparkle systems made on hint 0
     bool trayIsHome() const;
     bool panelShown() const;
 
-    engine::Vec2 finger{};
     const RoomCase* current = nullptr;
 };

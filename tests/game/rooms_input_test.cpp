@@ -24,18 +24,17 @@ class RoomInputTest : public RoomTest,
                       public ::testing::WithParamInterface<std::pair<RoomCase, ReleaseCase>> {
   public:
     // Exposed for the cases' lambdas.
+    using GameTest::lift;
+    using GameTest::press;
+    using GameTest::slide;
     using RoomTest::bedroom;
     using RoomTest::binCentre;
-    using RoomTest::lift;
     using RoomTest::pickTool;
     using RoomTest::pointOn;
-    using RoomTest::press;
     using RoomTest::room;
     using RoomTest::rubItem;
-    using RoomTest::slide;
 
   protected:
-    bool inputOn() const { return engine::Director::instance().getEventDispatcher().isEnabled(); }
     // A waste object still lying about, or -1.
     int lyingWaste() const {
         for (int i = 0; i < room().wasteCount(); ++i)
@@ -121,7 +120,7 @@ class RoomIdleTouchTest : public RoomTest, public ::testing::WithParamInterface<
 TEST_P(RoomIdleTouchTest, ATouchThatHoldsNothingLeavesInputOn) {
     openRoom(GetParam());
     clearTrace();
-    tap(700, 720);  // nothing to pick there in any room
+    tap({700, 720});  // nothing to pick there in any room
     EXPECT_FALSE(room().isHolding());
     EXPECT_FALSE(traced("input off"));
     EXPECT_TRUE(engine::Director::instance().getEventDispatcher().isEnabled());

@@ -40,7 +40,7 @@ class RoomWaterSoundTest : public RoomTest, public ::testing::WithParamInterface
     // Rubs, one move a frame, until `seconds` have passed since `from`.
     void rubUntil(double from, double seconds) {
         while (engine::Director::instance().time() - from < seconds - 1e-6)
-            slide(kDrySpot + Vec2{finger.x == kDrySpot.x ? 1.0f : 0.0f, 0});
+            slide(kDrySpot + Vec2{fingerAt().x == kDrySpot.x ? 1.0f : 0.0f, 0});
     }
 };
 

@@ -15,16 +15,11 @@ using engine::Sprite;
 using engine::Vec2;
 using namespace rooms;
 
-// Each tool with the sound that starts when it is picked (the water cleaner has none).
+// Each tool of the rooms' table.
 struct ToolCase {
     int tool;
-    const char* pickSound;
 };
-const ToolCase kToolCases[] = {{kGreenSpray, "sound \"Mouth Spray.mp3\" loop"},
-                               {kWallSpray, "sound \"Mouth Spray.mp3\" loop"},
-                               {kDuster, "sound \"Web_Clean.mp3\" loop"},
-                               {kBroom, "sound \"living_room_brush_sweep.mp3\" loop"},
-                               {kWaterCleaner, nullptr}};
+const ToolCase kToolCases[] = {{kGreenSpray}, {kWallSpray}, {kDuster}, {kBroom}, {kWaterCleaner}};
 
 class RoomToolTest : public RoomTest,
                      public ::testing::WithParamInterface<std::tuple<RoomCase, ToolCase>> {
@@ -72,10 +67,11 @@ TEST_P(RoomToolTest, PickingAToolPointsOnlyAtItsDirtyItemsAndHidesThePanel) {
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(room().toolIcon(tool())->getOpacity(), 0);
     EXPECT_EQ(room().toolInHand(tool())->getOpacity(), 255);
-    EXPECT_EQ(room().toolInHand(tool())->getPosition(), finger);
+    EXPECT_EQ(room().toolInHand(tool())->getPosition(), fingerAt());
     EXPECT_EQ(countTrace("sound \"tap button.mp3\""), 1);
-    if (const char* sound = std::get<1>(GetParam()).pickSound) {
-        EXPECT_EQ(countTrace(sound), 1);
+    // The rooms' tool table says which sound loops while the tool is held.
+    if (const char* sound = kRoomTools[tool() - 1].pickSound) {
+        EXPECT_EQ(countTrace("sound \"" + std::string(sound) + "\" loop"), 1);
     } else {
         EXPECT_EQ(countTrace("sound "), 1);  // the tap only
     }
@@ -172,7 +168,7 @@ TEST_P(RoomToolTest, TheStageEndsMidDragAndTheButtonIsRetired) {
     clearTrace();
     slide({500, 400});
     slide({520, 420});
-    EXPECT_NE(room().toolInHand(tool())->getPosition(), finger);
+    EXPECT_NE(room().toolInHand(tool())->getPosition(), fingerAt());
     lift();
     EXPECT_FALSE(traced("input off"));  // nothing was held, so no pause
     EXPECT_FALSE(traced("sound-stop-all"));

@@ -3,9 +3,11 @@
 
 #include "engine/core/platform/platform.h"
 #include "game/app/java_stand_ins.h"
+#include "game/levels/level_table.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 #include "tests/game/support/shell_probe.h"
 
 namespace {
@@ -61,9 +63,9 @@ TEST_F(ShellBridgeTest, ABannerSqueezesTheScreenTowardsItsTopEdge) {
 
     // The play button is drawn lower now, and taken where it is drawn.
     clearTrace();
-    tap(695, 300);
+    tap({695, 300});
     EXPECT_FALSE(traced("sound \"MS_button.mp3\""));
-    tap(695, 768 - (768 - 367) * 0.875f);
+    tap({695, 768 - (768 - 367) * 0.875f});
     EXPECT_TRUE(traced("sound \"MS_button.mp3\""));
 
     // The map that follows is squeezed from its first frame.
@@ -109,10 +111,10 @@ TEST_F(ShellBridgeTest, AfterTheDiningHallABannerWaitsForTheNextTitleScreen) {
 
     // Title screen, level map, dining hall (icon 4).
     wait(1.5);
-    tap(695, 367);
+    tap(kPlayButton);
     wait(1.5);
     ASSERT_EQ(runningSceneName(), "Level_Screen");
-    tap(215, 219);
+    tap(levelRow(kLevelDiningHall).icon);
     wait(0.5);
     ASSERT_EQ(runningSceneName(), "DinningHall_Clean");
     EXPECT_TRUE(traced("ad-listener silent"));
@@ -129,7 +131,7 @@ TEST_F(ShellBridgeTest, AfterTheDiningHallABannerWaitsForTheNextTitleScreen) {
     EXPECT_FALSE(traced("ad-show \"home\""));
 
     // Home: a new title screen sets the one bridge listener again.
-    tap(70, 700);
+    tap(kMapHomeButton);
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Main_Screen");
     EXPECT_EQ(countTrace("ad-listener bridge"), 2);

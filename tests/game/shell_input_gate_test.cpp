@@ -38,7 +38,7 @@ TEST_F(ShellInputGateTest, TouchesWaitOneSecondAndTheBackKeyTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openScreen(c.levelMap);
-        auto act = [&] { c.backKey ? back() : tap(c.x, c.y); };
+        auto act = [&] { c.backKey ? back() : tap({c.x, c.y}); };
 
         wait(c.opensAt - 0.1);
         clearTrace();

@@ -5,16 +5,14 @@
 #include "engine/core/platform/log.h"
 #include "game/screens/Level_Screen.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 #include "tests/game/support/shell_probe.h"
 
 namespace {
 
 using engine::Vec2;
-
-constexpr Vec2 kPlay{695, 367};
-constexpr Vec2 kHome{70, 700};
-constexpr Vec2 kIcons[6] = {{256, 459}, {514, 419}, {769, 458}, {215, 219}, {513, 224}, {810, 219}};
 
 class ShellMapTest : public GameTest {
   protected:
@@ -28,12 +26,9 @@ class ShellMapTest : public GameTest {
         openMap();
         wait(1.05);
     }
-    void tapAt(Vec2 p) { tap(p.x, p.y); }
     engine::Sprite* icon(int n) {
-        const std::string dirty = engine::format("LS_Icon_Dirt_%d.png", n);
-        const std::string clean = engine::format("LS_Icon_Clean_%d.png", n);
-        engine::Sprite* s = spriteShowing(dirty);
-        return s ? s : spriteShowing(clean);
+        engine::Sprite* s = spriteShowing(levelRow(n - 1).dirtyIcon);
+        return s ? s : spriteShowing(levelRow(n - 1).cleanIcon);
     }
 };
 
@@ -46,14 +41,14 @@ TEST_F(ShellMapTest, IconsShowCleanPicturesForDoneLevelsOnly) {
         {true, false, false, false, false, true},
     };
     for (const Flags& flags : cases) {
-        for (int level = 0; level < kLevelCount; ++level) isLevel_Done[level] = flags[level];
+        for (int level = 0; level < levelCount(); ++level) isLevel_Done[level] = flags[level];
         openMap();
         for (int n = 1; n <= 6; ++n) {
             SCOPED_TRACE("icon " + std::to_string(n));
-            const char* pattern = flags[n - 1] ? "LS_Icon_Clean_%d.png" : "LS_Icon_Dirt_%d.png";
-            engine::Sprite* s = spriteShowing(engine::format(pattern, n));
+            const LevelRow& row = levelRow(n - 1);
+            engine::Sprite* s = spriteShowing(flags[n - 1] ? row.cleanIcon : row.dirtyIcon);
             ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->getPosition(), kIcons[n - 1]);
+            EXPECT_EQ(s->getPosition(), levelRow(n - 1).icon);
             EXPECT_EQ(s->getOpacity(), 255);
         }
     }
@@ -65,11 +60,10 @@ TEST_F(ShellMapTest, AfterTheTitleScreenEveryLevelIsDirty) {
     isLevel_Done[2] = true;
     startApp();
     wait(1.5);
-    tapAt(kPlay);
+    tap(kPlayButton);
     wait(0.45);
     ASSERT_EQ(runningSceneName(), "Level_Screen");
-    for (int n = 1; n <= 6; ++n)
-        EXPECT_NE(spriteShowing(engine::format("LS_Icon_Dirt_%d.png", n)), nullptr) << n;
+    for (int n = 1; n <= 6; ++n) EXPECT_NE(spriteShowing(levelRow(n - 1).dirtyIcon), nullptr) << n;
 }
 
 TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
@@ -77,7 +71,7 @@ TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
     for (int visit = 1; visit <= 3; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit));
         wait(1.5);
-        tapAt(kPlay);
+        tap(kPlayButton);
         wait(0.3);
         clearTrace();
         for (int i = 0; i < 20 && !traced("scene Level_Screen"); ++i) host().frame();
@@ -86,7 +80,7 @@ TEST_F(ShellMapTest, EveryBuildOfTheMapAsksForTheInterstitialOnItsFirstFrame) {
         host().frame();
         EXPECT_EQ(countTrace("ad-show \"gameover\""), 1);
         wait(1.1);
-        tapAt(kHome);
+        tap(kMapHomeButton);
         wait(0.45);
         ASSERT_EQ(runningSceneName(), "Main_Screen");
     }
@@ -111,18 +105,18 @@ TEST_F(ShellMapTest, EachIconStoresItsLevelAndPanelLayout) {
         openMapReady();
         clearTrace();
 
-        tapAt(kIcons[c.n - 1]);
+        tap(levelRow(c.n - 1).icon);
         EXPECT_TRUE(appearInOrder(traceLines(),
                                   {"sound \"tap button.mp3\"", "sound \"tool_particle.mp3\""}));
         EXPECT_FALSE(traced("input off"));
         EXPECT_EQ(selectedLevel, c.n - 1);
         engine::ParticleSystem* sparkle = firstParticleSystem();
         ASSERT_NE(sparkle, nullptr);
-        EXPECT_EQ(sparkle->getPosition(), kIcons[c.n - 1]);
+        EXPECT_EQ(sparkle->getPosition(), levelRow(c.n - 1).icon);
         EXPECT_EQ(sparkle->restarts(), 1);
 
         wait(0.1);
-        tapAt(kIcons[c.n - 1]);  // still pressing: ignored
+        tap(levelRow(c.n - 1).icon);  // still pressing: ignored
         EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), 1);
 
         wait(0.35);
@@ -134,7 +128,7 @@ TEST_F(ShellMapTest, EachIconStoresItsLevelAndPanelLayout) {
             EXPECT_EQ(runningSceneName(), "Level_Screen");
             EXPECT_EQ(how_open, 1);
             // The map still works.
-            tapAt(kIcons[c.n - 1]);
+            tap(levelRow(c.n - 1).icon);
             EXPECT_EQ(countTrace("sound \"tool_particle.mp3\""), 2);
         }
     }
@@ -146,7 +140,7 @@ TEST_F(ShellMapTest, TouchesBetweenTheIconsDoNothing) {
     // Gaps between neighbouring icons, and open grass.
     for (Vec2 p : {Vec2{385, 459}, Vec2{641, 440}, Vec2{514, 321}, Vec2{364, 219}, Vec2{661, 219},
                    Vec2{950, 600}, Vec2{300, 700}})
-        tapAt(p);
+        tap(p);
     wait(0.5);
     EXPECT_EQ(trace(), "");
 
@@ -172,7 +166,7 @@ TEST_F(ShellMapTest, HomeButtonAndBackKeyReturnToTheTitleScreen) {
         openMap();
         wait(c.after);
         clearTrace();
-        c.backKey ? back() : tapAt(kHome);
+        c.backKey ? back() : tap(kMapHomeButton);
         EXPECT_TRUE(appearInOrder(traceLines(), c.first));
         EXPECT_EQ(runningSceneName(), "Level_Screen");
         wait(0.45);

@@ -7,6 +7,7 @@
 #include "engine/core/scene/director.h"
 #include "game/app/GameApplication.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
 #include "tests/game/support/shell_probe.h"
 
@@ -26,7 +27,7 @@ class ShellStartupTest : public GameTest {
 
 std::vector<std::string> levelKeyWrites() {
     std::vector<std::string> lines;
-    for (int level = 0; level < kLevelCount; ++level)
+    for (int level = 0; level < levelCount(); ++level)
         lines.push_back("store \"isLevelDone" + std::to_string(level) + "\" false");
     return lines;
 }
@@ -53,7 +54,7 @@ TEST_F(ShellStartupTest, FirstRunRunsTheStartUpStepsInOrder) {
 
     engine::KeyValueStore& store = engine::Director::instance().store();
     EXPECT_TRUE(store.getBool("isFirst"));
-    for (int level = 0; level < kLevelCount; ++level) {
+    for (int level = 0; level < levelCount(); ++level) {
         EXPECT_TRUE(store.has(levelDoneKey(level))) << level;
         EXPECT_FALSE(store.getBool(levelDoneKey(level))) << level;
         EXPECT_FALSE(isLevel_Done[level]) << level;
@@ -67,7 +68,7 @@ TEST_F(ShellStartupTest, LaterRunWithTheSameStoreKeepsItsKeysAndStartsWithSound)
     options.store = storePath();
     startApp();
     wait(2.1);
-    tap(833, 280);  // sound off in the first run
+    tap({833, 280});  // sound off in the first run
     ASSERT_TRUE(traced("music-volume 0.00"));
 
     restartApp();
@@ -76,7 +77,7 @@ TEST_F(ShellStartupTest, LaterRunWithTheSameStoreKeepsItsKeysAndStartsWithSound)
     std::vector<std::string> expected = {"music-volume 0.30"};
     for (const auto& write : levelKeyWrites()) expected.push_back(write);
     EXPECT_TRUE(appearInOrder(traceLines(), expected)) << trace();
-    EXPECT_EQ(countTrace("store \"isLevelDone"), kLevelCount);
+    EXPECT_EQ(countTrace("store \"isLevelDone"), levelCount());
     EXPECT_FALSE(traced("music-volume 0.00"));
     EXPECT_NE(spriteShowing("MS_Btn_sound_on.png"), nullptr);
 }
@@ -89,7 +90,7 @@ TEST_F(ShellStartupTest, StoredMarksFromAnEarlierRunAreClearedByTheTitleScreen) 
 
     EXPECT_FALSE(traced("store \"isFirst\""));
     engine::KeyValueStore& store = engine::Director::instance().store();
-    for (int level = 0; level < kLevelCount; ++level) {
+    for (int level = 0; level < levelCount(); ++level) {
         EXPECT_FALSE(store.getBool(levelDoneKey(level))) << level;
         EXPECT_FALSE(isLevel_Done[level]) << level;
     }

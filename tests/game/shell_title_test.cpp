@@ -6,33 +6,31 @@
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 #include "tests/game/support/shell_probe.h"
 
 namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kPlay{695, 367};
 constexpr Vec2 kSound{833, 280};
 constexpr Vec2 kRate{555, 280};
 constexpr Vec2 kMoreApps{60, 715};
 constexpr Vec2 kTitle{692, 626};
-constexpr Vec2 kHome{70, 700};
 
 // Every button has slid or grown into its place by then.
 constexpr double kEntranceOver = 2.6;
 
 class ShellTitleTest : public GameTest {
   protected:
-    void tapAt(Vec2 p) { tap(p.x, p.y); }
     int titleSounds() const { return countTrace("sound \"Tital_Sound_QVM.mp3\""); }
     // From a running title screen to a running level map and back to a new title screen.
     void throughTheMapBackToTheTitle() {
-        tapAt(kPlay);
+        tap(kPlayButton);
         wait(0.45);
         ASSERT_EQ(runningSceneName(), "Level_Screen");
         wait(1.1);
-        tapAt(kHome);
+        tap(kMapHomeButton);
         wait(0.45);
         ASSERT_EQ(runningSceneName(), "Main_Screen");
         wait(1.1);
@@ -45,7 +43,7 @@ TEST_F(ShellTitleTest, ButtonsComeToRestAtTheirPlacesWhateverTheirHopPause) {
         Vec2 at;
     };
     const Rest rests[] = {{"MS_Title.png", kTitle},
-                          {"MS_Play_Button.png", kPlay},
+                          {"MS_Play_Button.png", kPlayButton},
                           {"MS_Btn_sound_on.png", kSound},
                           {"Btn_Rate.png", kRate},
                           {"Btn_more_app.png", kMoreApps}};
@@ -99,7 +97,7 @@ TEST_F(ShellTitleTest, SoundButtonTogglesAfterItsTapSoundAndEveryTimeItIsTapped)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.picture);
         clearTrace();
-        tapAt(kSound);  // straight after the last one: there is no lock
+        tap(kSound);  // straight after the last one: there is no lock
         EXPECT_TRUE(appearInOrder(traceLines(), {"sound \"tap button.mp3\"", step.music}));
         EXPECT_TRUE(traced(step.effects));
         EXPECT_FALSE(traced("input off"));
@@ -120,18 +118,18 @@ TEST_F(ShellTitleTest, TitleWobblesOnceUntilItsWobbleIsOver) {
     wait(1.2);
     engine::Sprite* title = spriteShowing("MS_Title.png");
 
-    tapAt(kTitle);
+    tap(kTitle);
     EXPECT_EQ(titleSounds(), 2);
     EXPECT_EQ(title->getOpacity(), 250);
     wait(1.0);
-    tapAt(kTitle);
+    tap(kTitle);
     EXPECT_EQ(titleSounds(), 2);
 
     wait(0.55);
     EXPECT_EQ(title->getOpacity(), 255);
     EXPECT_FLOAT_EQ(title->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(title->getScaleY(), 1.0f);
-    tapAt(kTitle);
+    tap(kTitle);
     EXPECT_EQ(titleSounds(), 3);
 }
 
@@ -139,16 +137,16 @@ TEST_F(ShellTitleTest, PlayFadesToTheLevelMapWithInputOffMeanwhile) {
     startApp();
     wait(1.5);
     clearTrace();
-    tapAt(kPlay);
+    tap(kPlayButton);
     EXPECT_TRUE(appearInOrder(
         traceLines(), {"sound \"MS_button.mp3\"", "sound \"tool_particle.mp3\"", "input off"}));
     engine::ParticleSystem* sparkle = firstParticleSystem();
     ASSERT_NE(sparkle, nullptr);
     EXPECT_EQ(sparkle->restarts(), 1);
-    EXPECT_EQ(sparkle->getPosition(), kPlay);
+    EXPECT_EQ(sparkle->getPosition(), kPlayButton);
 
     wait(0.1);
-    tapAt(kPlay);  // during the press: input is off
+    tap(kPlayButton);  // during the press: input is off
     EXPECT_EQ(countTrace("sound \"MS_button.mp3\""), 1);
 
     wait(0.35);
@@ -160,15 +158,15 @@ TEST_F(ShellTitleTest, RateShowsThePromptAndGivesInputBackAfterThePress) {
     startApp();
     wait(kEntranceOver);
     clearTrace();
-    tapAt(kRate);
+    tap(kRate);
     EXPECT_TRUE(
         appearInOrder(traceLines(), {"rate-prompt", "sound \"tap button.mp3\"", "input off"}));
     wait(0.2);
-    tapAt(kRate);
+    tap(kRate);
     EXPECT_EQ(countTrace("rate-prompt"), 1);
     wait(0.25);
     EXPECT_TRUE(traced("input on"));
-    tapAt(kRate);
+    tap(kRate);
     EXPECT_EQ(countTrace("rate-prompt"), 2);
 }
 
@@ -176,7 +174,7 @@ TEST_F(ShellTitleTest, MoreAppsOpensTheStorePageAfterThePress) {
     startApp();
     wait(kEntranceOver);
     clearTrace();
-    tapAt(kMoreApps);
+    tap(kMoreApps);
     EXPECT_TRUE(appearInOrder(traceLines(), {"sound \"tap button.mp3\"", "input off"}));
     EXPECT_FALSE(traced("url "));
     wait(0.45);
@@ -202,14 +200,14 @@ TEST_F(ShellTitleTest, BackKeyAsksForTheExitPromptAndTheScreenWorksAgainIfThePla
         // The prompt is up: the screen takes nothing.
         wait(0.5);
         back();
-        tapAt(kSound);
+        tap(kSound);
         EXPECT_EQ(countTrace("java \"popup1\""), activityHasPrompt ? 1 : 0);
         EXPECT_FALSE(traced("sound \"tap button.mp3\""));
 
         // Declined: touches and the back key work again.
         wait(0.55);
         EXPECT_TRUE(traced("input on"));
-        tapAt(kSound);
+        tap(kSound);
         EXPECT_TRUE(traced("sound \"tap button.mp3\""));
         back();
         EXPECT_EQ(countTrace("java \"popup1\""), activityHasPrompt ? 2 : 0);

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/level_table.h"
 #include "game/scenes/dishes/dish_autoplay.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/engine/support/allocation_count.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 
 namespace {
 
 using engine::Vec2;
 using engine::testing_support::AllocationCount;
-
-constexpr Vec2 kPlay{695, 367};
 
 struct Screen {
     std::string name;
@@ -25,16 +25,21 @@ struct Screen {
 };
 
 std::vector<Screen> screens() {
-    std::vector<Screen> all{{"title", "Main_Screen", {}}, {"level_map", "Level_Screen", {kPlay}}};
+    std::vector<Screen> all{{"title", "Main_Screen", {}},
+                            {"level_map", "Level_Screen", {kPlayButton}}};
     for (const LevelRow& row : levelRows())
-        if (row.create) all.push_back({row.place, row.scene, {kPlay, row.icon}});
+        if (row.create) all.push_back({row.place, row.scene, {kPlayButton, row.icon}});
     const Vec2 dishes = levelRow(kLevelDishWashing).icon;
     for (const DishMode& mode : dishModes())
-        all.push_back({mode.name, mode.scene, {kPlay, dishes, mode.button}});
+        all.push_back({mode.name, mode.scene, {kPlayButton, dishes, mode.button}});
     return all;
 }
 
-class SteadyFrameTest : public GameTest {
+void PrintTo(const Screen& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class SteadyFrameTest : public GameTest, public ::testing::WithParamInterface<Screen> {
   protected:
     // A room's first waste object (held by the finger); elsewhere a spot no screen uses (the
     // bottom left corner: the dish chooser's pictures fill most of its right half).
@@ -46,38 +51,36 @@ class SteadyFrameTest : public GameTest {
     }
 };
 
-TEST_F(SteadyFrameTest, EveryScreenRunsIdleAndDraggedFramesWithoutAllocating) {
+TEST_P(SteadyFrameTest, RunsIdleAndDraggedFramesWithoutAllocating) {
     if (!AllocationCount::available())
         GTEST_SKIP() << "allocations are counted in sanitizer builds";
-    for (const Screen& screen : screens()) {
-        SCOPED_TRACE(screen.name);
-        TearDown();
-        SetUp();
-        startApp();
-        wait(3);
-        for (Vec2 tap : screen.taps) {
-            host().tap(tap);
-            wait(3.5);
-        }
-        ASSERT_EQ(runningSceneName(), screen.scene);
-        AllocationCount count;
-        wait(0.5);  // what the screen starts has settled
-        count.start();
-        wait(1);
-        EXPECT_EQ(count.stop(), 0u) << "idle";
-
-        const Vec2 at = holdPoint();
-        host().touchDown(at);
-        auto dragFrame = [&](int i) {
-            host().touchMove({at.x + static_cast<float>(i % 2 ? 15 : -15), at.y + 10});
-            host().frame();
-        };
-        for (int i = 0; i < 10; ++i) dragFrame(i);
-        count.start();
-        for (int i = 0; i < 60; ++i) dragFrame(i);
-        EXPECT_EQ(count.stop(), 0u) << "dragging";
-        host().touchUp(at);
+    const Screen& screen = GetParam();
+    startApp();
+    wait(3);
+    for (Vec2 at : screen.taps) {
+        tap(at);
+        wait(3.5);
     }
+    ASSERT_EQ(runningSceneName(), screen.scene);
+    AllocationCount count;
+    wait(0.5);  // what the screen starts has settled
+    count.start();
+    wait(1);
+    EXPECT_EQ(count.stop(), 0u) << "idle";
+
+    const Vec2 at = holdPoint();
+    press(at);
+    auto dragFrame = [&](int i) {
+        slide({at.x + static_cast<float>(i % 2 ? 15 : -15), at.y + 10});
+    };
+    for (int i = 0; i < 10; ++i) dragFrame(i);
+    count.start();
+    for (int i = 0; i < 60; ++i) dragFrame(i);
+    EXPECT_EQ(count.stop(), 0u) << "dragging";
+    lift();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, SteadyFrameTest, ::testing::ValuesIn(screens()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

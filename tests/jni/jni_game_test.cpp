@@ -9,10 +9,11 @@
 
 #include "engine/core/platform/platform.h"
 #include "game/app/GameApplication.h"
-#include "game/levels/level_table.h"
 #include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "tests/game/support/game_fixture.h"
+#include "tests/game/support/screen_points.h"
 #include "tests/jni/jvm.h"
 
 namespace {
@@ -21,11 +22,9 @@ constexpr const char* kActivity = "org/glimmerwick/app/AppActivity";
 constexpr const char* kAds = "org/glimmerwick/app/AdsBridge";
 constexpr double kFrame = 1.0 / 60;
 
-// Design points: the title's buttons, the map's bathroom, the panel's column.
-constexpr engine::Vec2 kPlay{695, 367};
+// Design points: the title's rate and more-apps buttons, the panel's column.
 constexpr engine::Vec2 kRate{555, 280};
 constexpr engine::Vec2 kMoreApps{60, 715};
-constexpr engine::Vec2 kBathroom{769, 458};
 constexpr engine::Vec2 kSettings{60, 710};
 constexpr engine::Vec2 kShare{60, 395};
 constexpr double kEntranceOver = 2.6;
@@ -42,7 +41,6 @@ class JniGameTest : public GameTest {
     void createApplication() override { jvm::callVoid(kActivity, "start", "()V"); }
 
     jstring jstr(const char* s) { return jvm::env()->NewStringUTF(s); }
-    void tapAt(engine::Vec2 p) { tap(p.x, p.y); }
     std::string javaCalls() { return jvm::takeActivityCalls(); }
     void offerBanner(const char* name, int pixels) {
         jvm::callVoid(kAds, "offer", "(Ljava/lang/String;I)V", jstr(name), pixels);
@@ -66,9 +64,9 @@ TEST_F(JniGameTest, TitleButtonsAndBackKeyReachTheActivityAndTheRatingPlugIn) {
     startApp();
     wait(kEntranceOver);
     javaCalls();
-    tapAt(kRate);
+    tap(kRate);
     wait(1.2);
-    tapAt(kMoreApps);
+    tap(kMoreApps);
     wait(1.2);
     back();
     wait(kFrame);
@@ -81,14 +79,14 @@ TEST_F(JniGameTest, TitleButtonsAndBackKeyReachTheActivityAndTheRatingPlugIn) {
 TEST_F(JniGameTest, ShareReachesTheActivityWithTheBareFileName) {
     startApp();
     wait(kEntranceOver);
-    tapAt(kPlay);
+    tap(kPlayButton);
     wait(2.5);
-    tapAt(kBathroom);
+    tap(levelRow(kLevelBathroom).icon);
     wait(3);
-    tapAt(kSettings);
+    tap(kSettings);
     wait(1.5);
     javaCalls();
-    tapAt(kShare);
+    tap(kShare);
     wait(0.2);
     EXPECT_EQ(javaCalls(), "ShareImageAndroidJNI ScreenShot.png");
 }
@@ -126,9 +124,9 @@ TEST_F(JniGameTest, AfterTheDiningHallABannerFromJavaIsNotShownUntilTheTitleIsBu
     startApp();
     offerBanner("home", 96);
     wait(kEntranceOver);
-    tapAt(kPlay);
+    tap(kPlayButton);
     wait(2.5);
-    tapAt(levelRow(kLevelDiningHall).icon);
+    tap(levelRow(kLevelDiningHall).icon);
     wait(2.5);
     ASSERT_EQ(runningSceneName(), levelRow(kLevelDiningHall).scene);
     javaCalls();

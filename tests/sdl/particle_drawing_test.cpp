@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/particles/particle.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/scene/render.h"
+#include "tests/engine/support/case_name.h"
 #include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
 
@@ -68,7 +70,7 @@ std::string stillEmitter(const std::string& textureKeys, int destinationBlend,
 }
 
 std::vector<std::string> logLines(const std::string& trace) {
-    return testing_support::linesContaining(trace, " log \"");
+    return ::testing_support::linesContaining(trace, " log \"");
 }
 
 void writeText(const std::string& path, const std::string& text) {
@@ -99,184 +101,226 @@ class ParticleDrawingTest : public SdlTest {
     }
 };
 
-TEST_F(ParticleDrawingTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBlend) {
-    writeSolidPng(dir(), "dot.png", 16, 16, {255, 200, 0, 255});
-    struct Case {
-        const char* name;
-        std::string plist;
-        Rgba expected;
-    };
-    const std::string dotPng = [&] {
-        writeSolidPng(dir(), "embedded-source.png", 16, 16, {0, 255, 0, 255});
-        return readBytes(dir() + "/embedded-source.png");
-    }();
-    const std::vector<Case> cases = {
-        // Many particles on one spot add up past full; the floor's blue shows through.
-        {"named texture, additive over the floor",
-         stillEmitter("<key>textureFileName</key><string>dot.png</string>", 1),
-         {255, 255, 100, 255}},
-        {"named texture, ordinary blend",
-         stillEmitter("<key>textureFileName</key><string>dot.png</string>", 771),
-         {255, 200, 0, 255}},
-        {"embedded texture when the named one is missing",
-         stillEmitter("<key>textureFileName</key><string>gone.png</string>"
-                      "<key>textureImageData</key><string>" +
-                          gzipBase64(dotPng) + "</string>",
-                      771),
-         {0, 255, 0, 255}},
-        {"embedded texture when the named one cannot be decoded",
-         stillEmitter("<key>textureFileName</key><string>garbled.png</string>"
-                      "<key>textureImageData</key><string>" +
-                          gzipBase64(dotPng) + "</string>",
-                      771),
-         {0, 255, 0, 255}},
-        {"embedded texture in a zlib stream",
-         stillEmitter(
-             "<key>textureImageData</key><string>" + gzipBase64(dotPng, MAX_WBITS) + "</string>",
-             771),
-         {0, 255, 0, 255}},
-        {"no texture at all: plain dots of the particle colour",
-         stillEmitter("", 771),
-         {255, 255, 255, 255}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        writeSolidPng(dir(), "dot.png", 16, 16, {255, 200, 0, 255});
-        writeText(dir() + "/garbled.png", "\x89PNG but not really");
-        writeText(dir() + "/effect.plist", c.plist);
-        showSystem("effect.plist");
-        Picture shot = screenshot();
-        const Rgba centre = shot.at(300, 300);
-        EXPECT_NEAR(centre.r, c.expected.r, 3);
-        EXPECT_NEAR(centre.g, c.expected.g, 3);
-        EXPECT_NEAR(centre.b, c.expected.b, 3);
-        EXPECT_EQ(shot.at(300, 360).b, 100);  // beyond the particles: the floor
-    }
+// How a case's file names its picture, given the bytes of a PNG to embed.
+struct TextureCase {
+    const char* name;
+    std::function<std::string(const std::string& embeddedPng)> plist;
+    Rgba expected;
+};
+
+void PrintTo(const TextureCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class ParticleTextureTest : public ParticleDrawingTest,
+                            public ::testing::WithParamInterface<TextureCase> {};
+
+const TextureCase kTextureCases[] = {
+    // Many particles on one spot add up past full; the floor's blue shows through.
+    {"named texture, additive over the floor",
+     [](const std::string&) {
+         return stillEmitter("<key>textureFileName</key><string>dot.png</string>", 1);
+     },
+     {255, 255, 100, 255}},
+    {"named texture, ordinary blend",
+     [](const std::string&) {
+         return stillEmitter("<key>textureFileName</key><string>dot.png</string>", 771);
+     },
+     {255, 200, 0, 255}},
+    {"embedded texture when the named one is missing",
+     [](const std::string& png) {
+         return stillEmitter(
+             "<key>textureFileName</key><string>gone.png</string>"
+             "<key>textureImageData</key><string>" +
+                 gzipBase64(png) + "</string>",
+             771);
+     },
+     {0, 255, 0, 255}},
+    {"embedded texture when the named one cannot be decoded",
+     [](const std::string& png) {
+         return stillEmitter(
+             "<key>textureFileName</key><string>garbled.png</string>"
+             "<key>textureImageData</key><string>" +
+                 gzipBase64(png) + "</string>",
+             771);
+     },
+     {0, 255, 0, 255}},
+    {"embedded texture in a zlib stream",
+     [](const std::string& png) {
+         return stillEmitter(
+             "<key>textureImageData</key><string>" + gzipBase64(png, MAX_WBITS) + "</string>", 771);
+     },
+     {0, 255, 0, 255}},
+    {"no texture at all: plain dots of the particle colour",
+     [](const std::string&) { return stillEmitter("", 771); },
+     {255, 255, 255, 255}},
+};
+
+TEST_P(ParticleTextureTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBlend) {
+    const TextureCase& c = GetParam();
+    writeSolidPng(dir(), "embedded-source.png", 16, 16, {0, 255, 0, 255});
+    const std::string dotPng = readBytes(dir() + "/embedded-source.png");
+    writeSolidPng(dir(), "dot.png", 16, 16, {255, 200, 0, 255});
+    writeText(dir() + "/garbled.png", "\x89PNG but not really");
+    writeText(dir() + "/effect.plist", c.plist(dotPng));
+    showSystem("effect.plist");
+    Picture shot = screenshot();
+    const Rgba centre = shot.at(300, 300);
+    EXPECT_NEAR(centre.r, c.expected.r, 3);
+    EXPECT_NEAR(centre.g, c.expected.g, 3);
+    EXPECT_NEAR(centre.b, c.expected.b, 3);
+    EXPECT_EQ(shot.at(300, 360).b, 100);  // beyond the particles: the floor
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, ParticleTextureTest, ::testing::ValuesIn(kTextureCases),
+                         [](const auto& info) {
+                             return testing_support::caseName(info.param.name);
+                         });
+
+struct BlendPairCase {
+    const char* file;
+    int source, destination;
+    Rgba expected;
+    const char* logged;  // part of the one log line, or nullptr for none
+};
+
+void PrintTo(const BlendPairCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class ParticleBlendPairTest : public ParticleDrawingTest,
+                              public ::testing::WithParamInterface<BlendPairCase> {};
+
+// Colour (100, 50, 0) at alpha 0.5 over the floor (0, 0, 100).
+const BlendPairCase kBlendPairCases[] = {
+    {"alpha.plist", 770, 771, {50, 25, 50}, nullptr},
+    {"additive.plist", 770, 1, {50, 25, 100}, nullptr},
+    {"premultiplied.plist", 1, 771, {100, 50, 50}, "ONE/ONE_MINUS_SRC_ALPHA drawn as alpha"},
+    {"one-one.plist", 1, 1, {100, 50, 100}, "ONE/ONE drawn as additive"},
+};
 
 // One particle of a known colour over the blue floor: each pair's result as the graphics
 // library computes it for an opaque picture. The pairs with a source factor of ONE have no
 // built-in mode in the software renderer, so they say which mode stands in.
-TEST_F(ParticleDrawingTest, StandardBlendPairsMixWithTheFloorAsTheirFactorsSay) {
-    struct Case {
-        const char* file;
-        int source, destination;
-        Rgba expected;
-        const char* logged;  // part of the one log line, or nullptr for none
-    };
-    // Colour (100, 50, 0) at alpha 0.5 over the floor (0, 0, 100).
-    const Case cases[] = {
-        {"alpha.plist", 770, 771, {50, 25, 50}, nullptr},
-        {"additive.plist", 770, 1, {50, 25, 100}, nullptr},
-        {"premultiplied.plist", 1, 771, {100, 50, 50}, "ONE/ONE_MINUS_SRC_ALPHA drawn as alpha"},
-        {"one-one.plist", 1, 1, {100, 50, 100}, "ONE/ONE drawn as additive"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        TearDown();
-        SetUp();
-        writeSolidPng(dir(), "white.png", 16, 16, {255, 255, 255, 255});
-        writeText(dir() + "/" + c.file,
-                  stillEmitter("<key>textureFileName</key><string>white.png</string>"
-                               "<key>emissionRate</key><real>1000</real>",
-                               c.destination, c.source, {100 / 255.0, 50 / 255.0, 0, 0.5}, 1));
-        const size_t traceBefore = trace().size();  // the trace runs on across cases
-        showSystem(c.file);
-        const Rgba centre = screenshot().at(300, 300);
-        EXPECT_NEAR(centre.r, c.expected.r, 2);
-        EXPECT_NEAR(centre.g, c.expected.g, 2);
-        EXPECT_NEAR(centre.b, c.expected.b, 2);
-        const auto lines = logLines(trace().substr(traceBefore));
-        if (c.logged) {
-            ASSERT_EQ(lines.size(), 1u) << trace();
-            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(c.file), std::string::npos) << lines[0];
-        } else {
-            EXPECT_TRUE(lines.empty()) << trace();
-        }
+TEST_P(ParticleBlendPairTest, StandardBlendPairsMixWithTheFloorAsTheirFactorsSay) {
+    const BlendPairCase& c = GetParam();
+    writeSolidPng(dir(), "white.png", 16, 16, {255, 255, 255, 255});
+    writeText(dir() + "/" + c.file,
+              stillEmitter("<key>textureFileName</key><string>white.png</string>"
+                           "<key>emissionRate</key><real>1000</real>",
+                           c.destination, c.source, {100 / 255.0, 50 / 255.0, 0, 0.5}, 1));
+    const size_t traceBefore = trace().size();
+    showSystem(c.file);
+    const Rgba centre = screenshot().at(300, 300);
+    EXPECT_NEAR(centre.r, c.expected.r, 2);
+    EXPECT_NEAR(centre.g, c.expected.g, 2);
+    EXPECT_NEAR(centre.b, c.expected.b, 2);
+    const auto lines = logLines(trace().substr(traceBefore));
+    if (c.logged) {
+        ASSERT_EQ(lines.size(), 1u) << trace();
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.file), std::string::npos) << lines[0];
+    } else {
+        EXPECT_TRUE(lines.empty()) << trace();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BlendPairs, ParticleBlendPairTest, ::testing::ValuesIn(kBlendPairCases),
+                         [](const auto& info) {
+                             return testing_support::caseName(info.param.file);
+                         });
+
+const std::string kParticleSamples = GW_SOURCE_DIR "/../shared/particle-samples/";
+
+struct SampleCase {
+    const char* folder;
+    const char* plist;
+    std::vector<std::string> logged;  // one log line containing each, and no others
+    bool breakPicture = false;        // an undecodable picture of the same name first
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << c.folder << (c.breakPicture ? ", picture broken" : "");
+}
+
+class ParticleSampleTest : public ParticleDrawingTest,
+                           public ::testing::WithParamInterface<SampleCase> {};
+
+const SampleCase kSampleCases[] = {
+    {"jazzblues-autumn", "autumn_texture.plist", {}},
+    {"jazzblues-sparks", "particle_texture.plist", {"ONE/SRC_ALPHA drawn as additive"}},
+    {"chemtd-sleep", "sleep.plist", {"ONE/DST_ALPHA drawn as additive"}},
+    {"chemtd-sleep",
+     "sleep.plist",
+     {"ONE/DST_ALPHA drawn as additive", "sleep.png\": unreadable"},
+     true},
+    {"chemtd-peppershot", "peppershot.plist", {}},
+    {"beatenigma-ring",
+     "ring.plist",
+     {"\"ring.png\" not found and none embedded; drawn as plain dots"}},
+    {"beatenigma-blending",
+     "blending.plist",
+     {"DST_ALPHA/ONE_MINUS_SRC_ALPHA drawn as alpha blending",
+      "\"blending.png\" not found and none embedded; drawn as plain dots"}},
+    {"beatenigma-bplist",
+     "waterFountain.plist",
+     {"waterFountain.png\": unreadable",
+      "\"waterFountain.png\" unreadable and none embedded; drawn as plain dots"}},
+    {"jluc-explosion", "explosion.plist", {}},
+    {"jluc-blackhole", "blackhole.plist", {}},
+    {"phopen-star", "star.plist", {"ONE/ONE drawn as additive"}},
+};
 
 // The real exports: each loads, says only what its picture and blend call for, and draws
 // around its emitter. The folder of samples is an asset folder behind the test's own.
-TEST_F(ParticleDrawingTest, SampleFilesDrawAroundTheirEmitterWithThePredictedLogLines) {
-    const std::string samples = GW_SOURCE_DIR "/../shared/particle-samples/";
-    struct Case {
-        const char* folder;
-        const char* plist;
-        std::vector<std::string> logged;  // one log line containing each, and no others
-        bool breakPicture = false;        // an undecodable picture of the same name first
-    };
-    const std::vector<Case> cases = {
-        {"jazzblues-autumn", "autumn_texture.plist", {}},
-        {"jazzblues-sparks", "particle_texture.plist", {"ONE/SRC_ALPHA drawn as additive"}},
-        {"chemtd-sleep", "sleep.plist", {"ONE/DST_ALPHA drawn as additive"}},
-        {"chemtd-sleep",
-         "sleep.plist",
-         {"ONE/DST_ALPHA drawn as additive", "sleep.png\": unreadable"},
-         true},
-        {"chemtd-peppershot", "peppershot.plist", {}},
-        {"beatenigma-ring",
-         "ring.plist",
-         {"\"ring.png\" not found and none embedded; drawn as plain dots"}},
-        {"beatenigma-blending",
-         "blending.plist",
-         {"DST_ALPHA/ONE_MINUS_SRC_ALPHA drawn as alpha blending",
-          "\"blending.png\" not found and none embedded; drawn as plain dots"}},
-        {"beatenigma-bplist",
-         "waterFountain.plist",
-         {"waterFountain.png\": unreadable",
-          "\"waterFountain.png\" unreadable and none embedded; drawn as plain dots"}},
-        {"jluc-explosion", "explosion.plist", {}},
-        {"jluc-blackhole", "blackhole.plist", {}},
-        {"phopen-star", "star.plist", {"ONE/ONE drawn as additive"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.folder) + (c.breakPicture ? ", picture broken" : ""));
-        TearDown();
-        SetUp();
-        // Each case under its own name: the drawing code reports a file once per run.
-        const std::string name =
-            std::string(c.folder) + (c.breakPicture ? "-broken-" : "-") + c.plist;
-        std::filesystem::copy_file(samples + c.folder + "/" + c.plist, dir() + "/" + name);
-        if (c.breakPicture) writeText(dir() + "/sleep.png", "not a picture");
-        Assets::instance().addSearchPath(samples + c.folder);
-        writeSolidPng(dir(), "floor.png", 1024, 768, {0, 0, 0, 255});
-        const size_t traceBefore = trace().size();  // the trace runs on across cases
-        start([name] {
-            Scene* scene = Scene::create();
-            Sprite* floor = Sprite::create("floor.png");
-            floor->setPosition(512, 384);
-            scene->addChild(floor);
-            ParticleSystem* system = ParticleSystem::create(name);
-            system->setPosition(512, 384);
-            scene->addChild(system);
-            return scene;
-        });
-        host().wait(0.5);
-        const Picture shot = screenshot();
-        int lit = 0, litFarAway = 0;
-        for (int y = 0; y < 768; y += 4) {
-            for (int x = 0; x < 1024; x += 4) {
-                const Rgba p = shot.at(static_cast<float>(x), static_cast<float>(y));
-                if (p.r + p.g + p.b < 30) continue;
-                const bool near = std::abs(x - 512) < 400 && std::abs(y - 384) < 400;
-                ++(near ? lit : litFarAway);
-            }
-        }
-        EXPECT_GT(lit, 3);
-        EXPECT_LT(litFarAway, lit);
-
-        const std::string traced = trace().substr(traceBefore);
-        EXPECT_EQ(logLines(traced).size(), c.logged.size()) << traced;
-        for (const std::string& part : c.logged) {
-            EXPECT_EQ(testing_support::linesContaining(traced, part).size(), 1u) << part << "\n"
-                                                                                 << traced;
+TEST_P(ParticleSampleTest, SampleFilesDrawAroundTheirEmitterWithThePredictedLogLines) {
+    const SampleCase& c = GetParam();
+    const std::string& samples = kParticleSamples;
+    // Each case under its own name: the drawing code reports a file once per run.
+    const std::string name = std::string(c.folder) + (c.breakPicture ? "-broken-" : "-") + c.plist;
+    std::filesystem::copy_file(samples + c.folder + "/" + c.plist, dir() + "/" + name);
+    if (c.breakPicture) writeText(dir() + "/sleep.png", "not a picture");
+    Assets::instance().addSearchPath(samples + c.folder);
+    writeSolidPng(dir(), "floor.png", 1024, 768, {0, 0, 0, 255});
+    const size_t traceBefore = trace().size();
+    start([name] {
+        Scene* scene = Scene::create();
+        Sprite* floor = Sprite::create("floor.png");
+        floor->setPosition(512, 384);
+        scene->addChild(floor);
+        ParticleSystem* system = ParticleSystem::create(name);
+        system->setPosition(512, 384);
+        scene->addChild(system);
+        return scene;
+    });
+    host().wait(0.5);
+    const Picture shot = screenshot();
+    int lit = 0, litFarAway = 0;
+    for (int y = 0; y < 768; y += 4) {
+        for (int x = 0; x < 1024; x += 4) {
+            const Rgba p = shot.at(static_cast<float>(x), static_cast<float>(y));
+            if (p.r + p.g + p.b < 30) continue;
+            const bool near = std::abs(x - 512) < 400 && std::abs(y - 384) < 400;
+            ++(near ? lit : litFarAway);
         }
     }
+    EXPECT_GT(lit, 3);
+    EXPECT_LT(litFarAway, lit);
+
+    const std::string traced = trace().substr(traceBefore);
+    EXPECT_EQ(logLines(traced).size(), c.logged.size()) << traced;
+    for (const std::string& part : c.logged) {
+        EXPECT_EQ(::testing_support::linesContaining(traced, part).size(), 1u) << part << "\n"
+                                                                               << traced;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, ParticleSampleTest, ::testing::ValuesIn(kSampleCases),
+                         [](const auto& info) {
+                             return testing_support::caseName(
+                                 std::string(info.param.folder) +
+                                 (info.param.breakPicture ? "_broken" : ""));
+                         });
 
 // A picture drawn off screen (the share picture, a window's screenshot) shows turned particles
 // exactly where the frame does.
@@ -310,18 +354,20 @@ TEST_F(ParticleDrawingTest, PicturesDrawnOffScreenShowParticlesAsTheFrameDoes) {
     EXPECT_EQ(differ, 0);
 }
 
-TEST_F(ParticleDrawingTest, EmptyOrBrokenSystemsDrawNothingAndDoNotStopTheFrame) {
-    for (const char* file : {"missing.plist", "broken.plist"}) {
-        SCOPED_TRACE(file);
-        TearDown();
-        SetUp();
-        writeText(dir() + "/broken.plist", "<plist><dict><key>maxParticles</key><integer>");
-        showSystem(file);
-        Picture shot = screenshot();
-        EXPECT_EQ(shot.at(300, 300).r, 0);
-        EXPECT_EQ(shot.at(300, 300).b, 100);
-    }
+class ParticleFileTest : public ParticleDrawingTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ParticleFileTest, EmptyOrBrokenSystemsDrawNothingAndDoNotStopTheFrame) {
+    writeText(dir() + "/broken.plist", "<plist><dict><key>maxParticles</key><integer>");
+    showSystem(GetParam());
+    Picture shot = screenshot();
+    EXPECT_EQ(shot.at(300, 300).r, 0);
+    EXPECT_EQ(shot.at(300, 300).b, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(MissingOrBroken, ParticleFileTest,
+                         ::testing::Values("missing.plist", "broken.plist"),
+                         [](const auto& info) { return testing_support::caseName(info.param); });
 
 }  // namespace
 }  // namespace engine::testing

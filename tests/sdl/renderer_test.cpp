@@ -8,6 +8,7 @@
 #include "engine/core/scene/menu.h"
 #include "engine/core/scene/progress.h"
 #include "engine/core/skeleton/skeleton.h"
+#include "tests/engine/support/case_name.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {
@@ -60,13 +61,24 @@ TEST_F(RendererTest, ScreenshotIsAFullSizePngShowingTheSpriteWhereItStands) {
     EXPECT_NE(trace().find("png \"" + dir() + "/shot.png\""), std::string::npos);
 }
 
-TEST_F(RendererTest, EveryNodeIsDrawnWithItsFullTransform) {
-    struct Case {
-        const char* name;
-        std::function<void(Scene*)> build;
-        std::vector<Vec2> inside, outside;
-    };
-    const std::vector<Case> cases = {
+struct TransformCase {
+    const char* name;
+    std::function<void(Scene*)> build;
+    std::vector<Vec2> inside, outside;
+};
+
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RendererTransformTest : public RendererTest,
+                              public ::testing::WithParamInterface<TransformCase> {
+  public:
+    static std::vector<TransformCase> cases();
+};
+
+std::vector<TransformCase> RendererTransformTest::cases() {
+    return {
         {"turned 45 degrees: a diamond",
          [](Scene* s) {
              sprite(s, "red.png", {500, 400})->setRotation(45);
@@ -107,21 +119,24 @@ TEST_F(RendererTest, EveryNodeIsDrawnWithItsFullTransform) {
          {{500, 490}, {500, 310}},
          {{590, 400}, {410, 400}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        start([&c] {
-            Scene* scene = Scene::create();
-            c.build(scene);
-            return scene;
-        });
-        Picture shot = screenshot();
-        for (Vec2 p : c.inside)
-            EXPECT_THAT(shot.at(p.x, p.y), IsNear(kRed, 2)) << p.x << "," << p.y;
-        for (Vec2 p : c.outside) EXPECT_THAT(shot.at(p.x, p.y), IsBlack()) << p.x << "," << p.y;
-    }
 }
+
+TEST_P(RendererTransformTest, EveryNodeIsDrawnWithItsFullTransform) {
+    const TransformCase& c = GetParam();
+    start([&c] {
+        Scene* scene = Scene::create();
+        c.build(scene);
+        return scene;
+    });
+    Picture shot = screenshot();
+    for (Vec2 p : c.inside) EXPECT_THAT(shot.at(p.x, p.y), IsNear(kRed, 2)) << p.x << "," << p.y;
+    for (Vec2 p : c.outside) EXPECT_THAT(shot.at(p.x, p.y), IsBlack()) << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transforms, RendererTransformTest,
+                         ::testing::ValuesIn(RendererTransformTest::cases()), [](const auto& info) {
+                             return testing_support::caseName(info.param.name);
+                         });
 
 TEST_F(RendererTest, HiddenSpritesAndEverythingBelowThemAreNotDrawn) {
     Sprite *hidden = nullptr, *hiddenParent = nullptr;
@@ -287,10 +302,10 @@ TEST_F(RendererTest, MenuItemShowsItsPressedPictureWhileHeld) {
         return scene;
     });
     EXPECT_THAT(screenshot().at(500, 400), IsNear(kRed, 2));
-    host().touchDown({500, 400});
+    press({500, 400});
     host().frame();
     EXPECT_THAT(screenshot().at(500, 400), IsNear(kGreen, 2));
-    host().touchUp({500, 400});
+    lift();
     host().frame();
     EXPECT_THAT(screenshot().at(500, 400), IsNear(kRed, 2));
 }

@@ -14,6 +14,7 @@
 #include "engine/core/scene/render.h"
 #include "engine/headless/host.h"
 #include "engine/sdl/software_video.h"
+#include "tests/engine/support/fingers.h"
 
 namespace engine::testing {
 
@@ -62,6 +63,10 @@ class SdlTest : public ::testing::Test {
     // Starts the host with a scene built by `build` and runs its first frame.
     void start(std::function<Scene*()> build, Size frameSize = {1024, 768});
     Host& host() { return *host_; }
+    // The player's fingers, at design points.
+    void press(Vec2 p, int finger = 0) { fingers_.press(*host_, p, finger); }
+    void slide(Vec2 p, int finger = 0) { fingers_.slide(*host_, p, finger); }  // + a frame
+    void lift(int finger = 0) { fingers_.lift(*host_, finger); }  // where that finger is
     // The runner's `screenshot` command, then the file read back.
     Picture screenshot(const std::string& name = "shot.png");
     std::string dir() const { return dir_; }
@@ -72,6 +77,7 @@ class SdlTest : public ::testing::Test {
   private:
     std::string dir_;
     std::unique_ptr<Host> host_;
+    testing_support::Fingers fingers_;
     std::unique_ptr<SoftwareVideo> video_;
     std::ostringstream trace_;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/platform/assets.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/skeleton/skeleton.h"
+#include "tests/engine/support/case_name.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {
@@ -60,36 +61,49 @@ class SkeletonDrawingTest : public SdlTest {
     }
 };
 
-// The drawing and the box agree for each format version, mirrored too; the mirrored drawing is
-// the plain one's mirror image about the node's position.
-TEST_F(SkeletonDrawingTest, RealSamplesAreDrawnWhereTheirBoxesSay) {
-    struct Case {
-        const char* folder;
-        const char* name;
-        Vec2 at;
-        float scaleX, scaleY;
-    } cases[] = {
-        {"speedy-3.6", "speedy", {500, 300}, 1, 1},
-        {"speedy-3.6", "speedy", {500, 300}, -1, 1},
-        {"spineboy-ess-3.8", "spineboy-ess", {500, 30}, 0.9f, 0.9f},
-        {"coin-pro-4.0", "coin-pro", {420, 400}, -1, 1},
-    };
-    Rect plainSpeedy;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.scaleX < 0 ? " mirrored" : ""));
-        SkeletonAnimation* node = show(kSamples + "/" + c.folder, c.name, c.at, c.scaleX, c.scaleY);
-        const Rect box = node->getBoundingBox();
-        const Rect drawn = drawnExtent(screenshot());
-        expectDrawnWithin(drawn, box);
-        if (c.scaleX == 1) plainSpeedy = drawn;
-        if (c.scaleX == -1 && std::string(c.name) == "speedy") {
-            EXPECT_NEAR(drawn.minX(), 2 * c.at.x - plainSpeedy.maxX(), 2);
-            EXPECT_NEAR(drawn.maxX(), 2 * c.at.x - plainSpeedy.minX(), 2);
-        }
-        EXPECT_EQ(trace().find("skeleton \""), std::string::npos) << trace();
-        TearDown();
-        SetUp();
-    }
+struct SampleCase {
+    const char* folder;
+    const char* name;
+    Vec2 at;
+    float scaleX, scaleY;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << c.name << (c.scaleX < 0 ? " mirrored" : "");
+}
+
+class SkeletonSampleDrawingTest : public SkeletonDrawingTest,
+                                  public ::testing::WithParamInterface<SampleCase> {};
+
+// The drawing and the box agree for each format version, mirrored too.
+TEST_P(SkeletonSampleDrawingTest, RealSamplesAreDrawnWhereTheirBoxesSay) {
+    const SampleCase& c = GetParam();
+    SkeletonAnimation* node = show(kSamples + "/" + c.folder, c.name, c.at, c.scaleX, c.scaleY);
+    expectDrawnWithin(drawnExtent(screenshot()), node->getBoundingBox());
+    EXPECT_EQ(trace().find("skeleton \""), std::string::npos) << trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, SkeletonSampleDrawingTest,
+    ::testing::Values(SampleCase{"speedy-3.6", "speedy", {500, 300}, 1, 1},
+                      SampleCase{"speedy-3.6", "speedy", {500, 300}, -1, 1},
+                      SampleCase{"spineboy-ess-3.8", "spineboy-ess", {500, 30}, 0.9f, 0.9f},
+                      SampleCase{"coin-pro-4.0", "coin-pro", {420, 400}, -1, 1}),
+    [](const auto& info) {
+        return testing_support::caseName(std::string(info.param.name) + "_" +
+                                         std::to_string(info.index));
+    });
+
+// The mirrored drawing is the plain one's mirror image about the node's position.
+TEST_F(SkeletonDrawingTest, AMirroredSampleIsThePlainDrawingsMirrorImage) {
+    constexpr Vec2 kAt{500, 300};
+    SkeletonAnimation* node = show(kSamples + "/speedy-3.6", "speedy", kAt, 1, 1);
+    const Rect plain = drawnExtent(screenshot());
+    node->setScale(-1, 1);
+    host().frame();
+    const Rect mirrored = drawnExtent(screenshot());
+    EXPECT_NEAR(mirrored.minX(), 2 * kAt.x - plain.maxX(), 2);
+    EXPECT_NEAR(mirrored.maxX(), 2 * kAt.x - plain.minX(), 2);
 }
 
 }  // namespace
@@ -160,70 +174,71 @@ TEST_F(SkeletonDrawingTest, PlaceholderSeaAnimalsAreSizedForTheirRolesAndMove) {
 namespace engine::testing {
 namespace {
 
+struct BlendCase {
+    const char* what;
+    Rgba page;
+    bool premultiplied;
+    const char* slot;  // extra slot keys
+    uint8_t opacity;
+    Rgba seen;
+};
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SkeletonBlendTest : public SkeletonDrawingTest,
+                          public ::testing::WithParamInterface<BlendCase> {};
+
+const BlendCase kBlendCases[] = {
+    {"plain", {255, 0, 0, 255}, false, "", 255, {255, 0, 0, 255}},
+    {"node half faded", {255, 0, 0, 255}, false, "", 128, {128, 0, 127, 255}},
+    {"straight half alpha", {255, 0, 0, 128}, false, "", 255, {128, 0, 127, 255}},
+    {"premultiplied half alpha", {128, 0, 0, 128}, true, "", 255, {128, 0, 127, 255}},
+    {"additive", {255, 0, 0, 255}, false, R"(, "blend": "additive")", 255, {255, 0, 255, 255}},
+    {"multiply", {128, 128, 128, 255}, false, R"(, "blend": "multiply")", 255, {0, 0, 128, 255}},
+    {"tinted", {255, 255, 255, 255}, false, R"(, "color": "00ff0080")", 255, {0, 128, 127, 255}},
+};
+
 // One slot showing a 200 x 200 region of a one-colour page over a blue background, with the
 // slot's colour and blending, the page straight or premultiplied, the node at some opacity.
-TEST_F(SkeletonDrawingTest, SlotColourBlendingAndPremultipliedPagesMixAsTheySay) {
-    struct Case {
-        const char* what;
-        Rgba page;
-        bool premultiplied;
-        const char* slot;  // extra slot keys
-        uint8_t opacity;
-        Rgba seen;
-    } cases[] = {
-        {"plain", {255, 0, 0, 255}, false, "", 255, {255, 0, 0, 255}},
-        {"node half faded", {255, 0, 0, 255}, false, "", 128, {128, 0, 127, 255}},
-        {"straight half alpha", {255, 0, 0, 128}, false, "", 255, {128, 0, 127, 255}},
-        {"premultiplied half alpha", {128, 0, 0, 128}, true, "", 255, {128, 0, 127, 255}},
-        {"additive", {255, 0, 0, 255}, false, R"(, "blend": "additive")", 255, {255, 0, 255, 255}},
-        {"multiply",
-         {128, 128, 128, 255},
-         false,
-         R"(, "blend": "multiply")",
-         255,
-         {0, 0, 128, 255}},
-        {"tinted",
-         {255, 255, 255, 255},
-         false,
-         R"(, "color": "00ff0080")",
-         255,
-         {0, 128, 127, 255}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeSolidPng(dir(), "page.png", 16, 16, c.page);
-        writeSolidPng(dir(), "back.png", 1024, 768, {0, 0, 255, 255});
-        std::ofstream(dir() + "/one.atlas")
-            << "\npage.png\nsize: 16,16\nfilter: Linear,Linear\n"
-            << (c.premultiplied ? "pma: true\n" : "") << "square\nbounds: 0,0,16,16\n";
-        std::ofstream(dir() + "/one.json")
-            << R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "root"}],
-                  "slots": [{"name": "s", "bone": "root", "attachment": "square")"
-            << c.slot << R"(}],
-                  "skins": [{"name": "default", "attachments":
-                    {"s": {"square": {"width": 200, "height": 200}}}}]})";
-        start([&] {
-            Scene* scene = Scene::create();
-            Sprite* back = Sprite::create("back.png");
-            back->setPosition(512, 384);
-            scene->addChild(back);
-            auto* node = SkeletonAnimation::createWithFiles("one.json", "one.atlas", 1.0f);
-            node->setPosition(300, 300);
-            node->setOpacity(c.opacity);
-            scene->addChild(node);
-            return scene;
-        });
-        const Picture shot = screenshot();
-        const Rgba inside = shot.at(300, 300), outside = shot.at(300, 420);
-        EXPECT_NEAR(inside.r, c.seen.r, 3);
-        EXPECT_NEAR(inside.g, c.seen.g, 3);
-        EXPECT_NEAR(inside.b, c.seen.b, 3);
-        EXPECT_EQ(outside.b, 255);
-        EXPECT_EQ(trace().find("skeleton \""), std::string::npos) << trace();
-        TearDown();
-        SetUp();
-    }
+TEST_P(SkeletonBlendTest, SlotColourBlendingAndPremultipliedPagesMixAsTheySay) {
+    const BlendCase& c = GetParam();
+    writeSolidPng(dir(), "page.png", 16, 16, c.page);
+    writeSolidPng(dir(), "back.png", 1024, 768, {0, 0, 255, 255});
+    std::ofstream(dir() + "/one.atlas")
+        << "\npage.png\nsize: 16,16\nfilter: Linear,Linear\n"
+        << (c.premultiplied ? "pma: true\n" : "") << "square\nbounds: 0,0,16,16\n";
+    std::ofstream(dir() + "/one.json")
+        << R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "root"}],
+              "slots": [{"name": "s", "bone": "root", "attachment": "square")"
+        << c.slot << R"(}],
+              "skins": [{"name": "default", "attachments":
+                {"s": {"square": {"width": 200, "height": 200}}}}]})";
+    start([&] {
+        Scene* scene = Scene::create();
+        Sprite* back = Sprite::create("back.png");
+        back->setPosition(512, 384);
+        scene->addChild(back);
+        auto* node = SkeletonAnimation::createWithFiles("one.json", "one.atlas", 1.0f);
+        node->setPosition(300, 300);
+        node->setOpacity(c.opacity);
+        scene->addChild(node);
+        return scene;
+    });
+    const Picture shot = screenshot();
+    const Rgba inside = shot.at(300, 300), outside = shot.at(300, 420);
+    EXPECT_NEAR(inside.r, c.seen.r, 3);
+    EXPECT_NEAR(inside.g, c.seen.g, 3);
+    EXPECT_NEAR(inside.b, c.seen.b, 3);
+    EXPECT_EQ(outside.b, 255);
+    EXPECT_EQ(trace().find("skeleton \""), std::string::npos) << trace();
 }
+
+INSTANTIATE_TEST_SUITE_P(Slots, SkeletonBlendTest, ::testing::ValuesIn(kBlendCases),
+                         [](const auto& info) {
+                             return testing_support::caseName(info.param.what);
+                         });
 
 }  // namespace
 }  // namespace engine::testing

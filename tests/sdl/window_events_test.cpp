@@ -7,6 +7,7 @@
 
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/input.h"
+#include "engine/core/scene/name_overlay.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {
@@ -150,6 +151,24 @@ TEST_F(WindowEventsTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
     down.type = SDL_KEYDOWN;
     events.handle(down);
     EXPECT_EQ(seen.backKeys, 3);
+}
+
+TEST_F(WindowEventsTest, F1SwitchesTheNameOverlayAndTheGameNeverSeesIt) {
+    auto f1 = [](Uint32 type, Uint8 repeat = 0) {
+        SDL_Event e = keyUp(SDL_SCANCODE_F1, repeat);
+        e.type = type;
+        return e;
+    };
+    ASSERT_FALSE(nameOverlayShown());
+    events.handle(f1(SDL_KEYDOWN));
+    events.handle(f1(SDL_KEYUP));
+    EXPECT_TRUE(nameOverlayShown());
+    events.handle(f1(SDL_KEYDOWN, 1));  // held down: the key repeats, the switch does not
+    EXPECT_TRUE(nameOverlayShown());
+    events.handle(f1(SDL_KEYDOWN));
+    EXPECT_FALSE(nameOverlayShown());
+    EXPECT_EQ(seen.backKeys, 0);
+    EXPECT_TRUE(seen.touches.empty());
 }
 
 TEST_F(WindowEventsTest, MinimisingAndRestoringGoToTheBackgroundAndBackOnce) {

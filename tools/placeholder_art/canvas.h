@@ -21,14 +21,27 @@ struct Point {
     float x = 0, y = 0;
 };
 
-// Signed distance in pixels from a point to a shape: negative inside.
-using Shape = std::function<float(float x, float y)>;
+// A shape: the signed distance in pixels from a point to it (negative inside), and the box
+// outside which the distance is at least one pixel, so that painting looks at that box only.
+struct Shape {
+    std::function<float(float x, float y)> distance;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float operator()(float x, float y) const { return distance(x, y); }
+};
 
 Shape roundedRect(float x, float y, float w, float h, float radius);
 Shape ellipse(float cx, float cy, float rx, float ry);
 Shape polygon(std::vector<Point> points);
+// A stroke from a to b with round ends, `width` pixels thick.
+Shape segment(Point a, Point b, float width);
 // The shape grown (positive) or shrunk (negative) by `by` pixels.
 Shape grown(Shape shape, float by);
+// Both shapes as one; the part of `shape` inside `within`.
+Shape united(Shape a, Shape b);
+Shape clipped(Shape shape, Shape within);
+
+// Points turned by `degrees` (clockwise on screen) about `centre`.
+std::vector<Point> turned(std::vector<Point> points, Point centre, float degrees);
 
 // An RGBA picture to paint on, in pixels with the origin at the top left. Shapes get a soft
 // one-pixel edge so that they look smooth at any size.
@@ -41,9 +54,12 @@ class Canvas {
     void verticalGradient(Color top, Color bottom);
     // Paints `c` over the shape; only the pixels of the box (x0, y0)-(x1, y1) are looked at.
     void paint(const Shape& shape, Color c, float x0, float y0, float x1, float y1);
-    void paint(const Shape& shape, Color c) { paint(shape, c, 0, 0, width_, height_); }
-    // Blends a picture of straight RGBA bytes with its top left at (x, y).
-    void blend(const uint8_t* rgba, int w, int h, int pitch, int x, int y);
+    void paint(const Shape& shape, Color c) {
+        paint(shape, c, shape.x0, shape.y0, shape.x1, shape.y1);
+    }
+    // Paints `c` over the shape only where something is painted already, keeping its
+    // opacity: a smudge on a thing, never beside it.
+    void stain(const Shape& shape, Color c);
     void blendPixel(int x, int y, Color c, float coverage);
     engine::Image image() const;
 

@@ -12,7 +12,6 @@
 #include "engine/core/platform/assets.h"
 #include "engine/core/scene/render.h"
 #include "tools/placeholder_art/canvas.h"
-#include "tools/placeholder_art/label.h"
 #include "tools/placeholder_art/particles.h"
 #include "tools/placeholder_art/pictures.h"
 #include "tools/placeholder_art/skeletons.h"
@@ -23,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Arguments {
-    std::string out, manifests, sources, font, stamp;
+    std::string out, manifests, sources, stamp;
 };
 
 bool parse(int argc, char** argv, Arguments& a) {
@@ -35,8 +34,6 @@ bool parse(int argc, char** argv, Arguments& a) {
             a.manifests = value;
         else if (key == "--sources")
             a.sources = value;
-        else if (key == "--font")
-            a.font = value;
         else if (key == "--stamp")
             a.stamp = value;
         else
@@ -72,7 +69,7 @@ int main(int argc, char** argv) {
     Arguments args;
     if (!parse(argc, argv, args)) {
         std::cerr << "usage: placeholder_art --out DIR --manifests DIR [--sources DIR] "
-                     "[--font FILE] [--stamp FILE]\n";
+                     "[--stamp FILE]\n";
         return 2;
     }
     std::error_code ec;
@@ -84,9 +81,6 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(args.manifests, ec))
         if (entry.path().extension() == ".txt") manifests.push_back(entry.path());
     for (const auto& m : manifests) assets.loadManifest(m.string());
-
-    placeholder::Labeller labeller(args.font);
-    if (!labeller.ready()) std::cerr << "placeholder_art: no font, pictures stay unlabelled\n";
 
     int written = 0, failed = 0;
     auto writePicture = [&](const std::string& name, const placeholder::Canvas& canvas) {
@@ -103,7 +97,7 @@ int main(int argc, char** argv) {
         const auto existing = engine::readPngSize(path.string());
         if (w <= 0 || h <= 0 || name.find('/') != std::string::npos) continue;
         if (existing && *existing == size && upToDate(path, toolTime)) continue;
-        writePicture(name, placeholder::drawPicture(name, w, h, labeller));
+        writePicture(name, placeholder::drawPicture(name, w, h));
     }
     if (!upToDate(fs::path(args.out) / placeholder::kParticlePicture, toolTime))
         writePicture(placeholder::kParticlePicture, particleDot());

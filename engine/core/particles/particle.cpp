@@ -8,7 +8,8 @@
 #include <numbers>
 #include <unordered_map>
 
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
@@ -100,6 +101,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new ParticleSystem();
     system->autorelease();
     system->file_ = plistFile;
+    AssetUses::note(AssetUseKind::Particles, plistFile);
 
     std::string problem;
     if (auto path = Assets::instance().findFile(plistFile)) {

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-struct ParticleConfig;  // particle_config.h: what a ".plist" file describes
+struct ParticleConfig;  // internal/particle_config.h: what a ".plist" file describes
 
 // A particle emitter node from a ".plist" file. A missing or malformed file gives an empty
 // system (and one log line), never a crash.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/log.h"
 
 namespace engine {
@@ -113,6 +114,7 @@ std::optional<std::string> Assets::findFile(const std::string& name) const {
 }
 
 Size Assets::pictureSize(const std::string& name) {
+    AssetUses::note(AssetUseKind::Picture, name);
     if (auto cached = cache_.find(name); cached != cache_.end()) return cached->second;
 
     std::optional<Size> size;

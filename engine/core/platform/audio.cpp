@@ -1,5 +1,6 @@
 #include "engine/core/platform/audio.h"
 
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/trace.h"
 
@@ -16,6 +17,7 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     trace::line("music", trace::quote(file) + (loop ? " loop" : ""));
+    AssetUses::note(AssetUseKind::Sound, file);
     if (backend_) backend_->playMusic(file, loop);
 }
 
@@ -37,6 +39,7 @@ void Audio::setBackgroundMusicVolume(float volume) {
 
 unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     unsigned id = nextId_++;
+    AssetUses::note(AssetUseKind::Sound, file);
     trace::line("sound", trace::quote(file) + (loop ? " loop" : "") + format(" -> %u", id));
     if (backend_) backend_->playEffect(id, file, loop, pitch, pan, gain);
     return id;

@@ -6,8 +6,10 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
+#include "engine/core/skeleton/internal/skeleton_pose.h"
 
 namespace engine {
 namespace {
@@ -130,9 +132,13 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
     return empty();
 }
 
+SkeletonAnimation::SkeletonAnimation() : pose_(std::make_unique<SkeletonPose>()) {}
+
+SkeletonAnimation::~SkeletonAnimation() = default;
+
 void SkeletonAnimation::init(std::shared_ptr<const SkeletonData> data) {
     data_ = std::move(data);
-    pose_.setData(data_.get());
+    pose_->setData(data_.get());
     setAnchorPoint({0, 0});
     setContentSize({0, 0});
     autorelease();
@@ -140,6 +146,7 @@ void SkeletonAnimation::init(std::shared_ptr<const SkeletonData> data) {
 
 SkeletonAnimation* SkeletonAnimation::createWithFiles(const std::string& skeletonFile,
                                                       const std::string& atlasFile, float scale) {
+    AssetUses::note(AssetUseKind::Skeleton, skeletonFile, atlasFile);
     auto* s = new SkeletonAnimation();
     s->init(loadSkeletonData(skeletonFile, atlasFile, scale));
     return s;
@@ -153,6 +160,7 @@ SkeletonAnimation* SkeletonAnimation::createWithData(const SkeletonAnimation* lo
 
 bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
     if (track != 0) return false;
+    AssetUses::note(AssetUseKind::Animation, data_->skeletonFile, name);
     const AnimationData* clip = data_->findAnimation(name);
     if (data_->loaded && !clip) {
         log("skeleton \"%s\": no animation \"%s\"", data_->skeletonFile.c_str(), name.c_str());
@@ -173,7 +181,7 @@ void SkeletonAnimation::clearTracks() {
 }
 
 void SkeletonAnimation::setToSetupPose() {
-    pose_.setToSetupPose();
+    pose_->setToSetupPose();
 }
 
 bool SkeletonAnimation::isAnimationComplete() const {
@@ -182,9 +190,9 @@ bool SkeletonAnimation::isAnimationComplete() const {
 }
 
 void SkeletonAnimation::poseAtTime() {
-    if (!clip_) return pose_.setToSetupPose();
-    pose_.setupLocals();
-    pose_.apply(*clip_, time_);
+    if (!clip_) return pose_->setToSetupPose();
+    pose_->setupLocals();
+    pose_->apply(*clip_, time_);
 }
 
 void SkeletonAnimation::update(float dt) {
@@ -208,11 +216,11 @@ void SkeletonAnimation::update(float dt) {
 
 Rect SkeletonAnimation::getBoundingBox() const {
     const Affine m = nodeToParentTransform();
-    if (!pose_.hasBounds()) {
+    if (!pose_->hasBounds()) {
         const Vec2 at = m.apply({0, 0});
         return {at.x, at.y, 0, 0};
     }
-    return pose_.boundsUnder(m);
+    return pose_->boundsUnder(m);
 }
 
 }  // namespace engine

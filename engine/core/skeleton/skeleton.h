@@ -8,10 +8,11 @@
 
 #include "engine/core/scene/node.h"
 #include "engine/core/scene/ref.h"
-#include "engine/core/skeleton/internal/skeleton_pose.h"
 #include "engine/core/skeleton/skeleton_data.h"
 
 namespace engine {
+
+class SkeletonPose;
 
 // A skeletal animation node. Track 0 plays one named animation, looping or once, posed at the
 // engine's frame time. The node's origin is the skeleton's origin; its bounding box is the box
@@ -40,17 +41,20 @@ class SkeletonAnimation : public Node {
     }
     void update(float dt) override;
     Rect getBoundingBox() const override;
-    const SkeletonPose& pose() const { return pose_; }
+    // The current pose, for the back ends that draw it (engine/core/skeleton/internal/).
+    const SkeletonPose& pose() const { return *pose_; }
     const char* kind() const override { return "skeleton"; }
     std::string picture() const override { return data_ ? data_->skeletonFile : std::string(); }
 
   private:
-    SkeletonAnimation() = default;
+    SkeletonAnimation();
+    ~SkeletonAnimation() override;
     void init(std::shared_ptr<const SkeletonData> data);
     void poseAtTime();
 
     std::shared_ptr<const SkeletonData> data_;
-    SkeletonPose pose_;
+    // Only the engine sees the pose's type; the node owns it for its lifetime.
+    std::unique_ptr<SkeletonPose> pose_;
     std::string animation_;
     const AnimationData* clip_ = nullptr;
     bool loop_ = false;

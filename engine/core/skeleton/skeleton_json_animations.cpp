@@ -145,9 +145,10 @@ bool readBoneTimelines(Reader& r, const json& bones, float scale, bool v4, const
         if (!timelines.is_object()) return r.fail("", "expected an object");
         for (const auto& [name, keys] : timelines.items()) {
             Scope n(r, name);
+            const std::string& timeline = name;  // a lambda may not capture a binding (clang 14)
             const auto spec =
                 std::find_if(std::begin(kBoneTimelines), std::end(kBoneTimelines),
-                             [&](const BoneTimelineSpec& t) { return name == t.name; });
+                             [&](const BoneTimelineSpec& t) { return timeline == t.name; });
             // Other bone timelines (inherit changes) are not played.
             if (spec == std::end(kBoneTimelines)) continue;
             if (!readNumericTimeline(r, keys, spec->kind,

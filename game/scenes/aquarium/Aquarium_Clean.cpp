@@ -2,10 +2,10 @@
 
 #include "engine/core/platform/audio.h"
 #include "engine/core/platform/log.h"
-#include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
+#include "game/scenes/opacity.h"
 #include "game/services/Hand_Indication.h"
 #include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
@@ -16,34 +16,11 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
-Hand_Indication* hint(int i) {
-    return hnd_AquariumClean[i];
-}
-setting_panel* panel() {
-    return stn_AquariumClean;
-}
-
-void playEffect(const char* file, bool loop = false) {
-    engine::Audio::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
-
 bool touches(const engine::Node* node, Vec2 p) {
     return node->getBoundingBox().containsPoint(p);
 }
 bool meets(const engine::Node* a, const engine::Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
-
-// The hand sliding from one thing to another, or blinking on a spot, for ever.
-// Points in the layer's coordinates.
-void handFromTo(Vec2 from, Vec2 to) {
-    hint(0)->OneWayMove(from, to, kHandRotation, kHintDelay, kHintScale, kForever);
-}
-void blinkAt(Vec2 at, float delay = kHintDelay) {
-    hint(0)->Blink(at, kHandRotation, delay, kHintScale, kForever);
-}
-void arrowAt(Vec2 at, int rotation = kHandRotation, float delay = kHintDelay) {
-    hint(0)->ArrowHint(at, rotation, delay, kHintScale, kForever);
 }
 
 // A fish of the tank, the bowl or the net: the preloaded animal, from its setup pose, idling.
@@ -71,10 +48,12 @@ engine::SkeletonAnimation* makeFish(int i, const SwimRow& row) {
 // back at `opacity`.
 void sendBack(Sprite* inHand, Sprite* trayTool, uint8_t opacity) {
     inHand->runAction(
-        engine::sequence(engine::moveTo(0.2, trayTool->getPosition()), engine::fadeTo(0.1, 0)));
+        engine::sequence(engine::moveTo(0.2, trayTool->getPosition()), engine::fadeTo(0.1, kGone)));
     trayTool->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, opacity)));
 }
 }  // namespace
+
+Aquarium_Clean::Aquarium_Clean() : LevelScene(kLevelAquarium) {}
 
 engine::Scene* Aquarium_Clean::createScene() {
     return createScreenScene<Aquarium_Clean>("Aquarium_Clean");
@@ -84,34 +63,26 @@ engine::Scene* Aquarium_Clean::createScene() {
 
 bool Aquarium_Clean::init() {
     if (!Layer::init()) return false;
-    how_open = 0;  // the panel lays its buttons out in a row along the top
     capIndex = 1;
     cleanedCount = 0;
-
-    setting_panel* settings = setting_panel::create();
-    stn_AquariumClean = settings;
-    addChild(settings, 100);
-    for (int i = 0; i < kHintCount; ++i) {
-        hnd_AquariumClean[i] = Hand_Indication::create();
-        addChild(hnd_AquariumClean[i], 100);
-    }
+    buildPanelAndHints();
 
     using A = Aquarium_Clean;
     // clang-format off
     static const std::vector<AquariumRow> kBuildOrder{
         //       field              picture                      position      z  opacity
         tank::picture(&A::background,   "AC_Backgrounds.png",         {512, 384}),
-        tank::picture(&A::tapLeft,      "AC_taps1.png",               {136, 720},   0, kAtRest),
-        tank::picture(&A::tapRight,     "AC_taps1.png",               {865, 720},   0, kAtRest),
+        tank::picture(&A::tapLeft,      "AC_taps1.png",               {136, 720},   0, kDone),
+        tank::picture(&A::tapRight,     "AC_taps1.png",               {865, 720},   0, kDone),
         tank::picture(&A::table,        "AC_table.png",               {505, 172}),
         tank::picture(&A::tankBack,     "AC_AquiramBack_part.png",    {512, 435}),
         tank::part(&A::buildWaterBar),
         tank::picture(&A::tankSand,     "AC_AquiramSand.png",         {512, 435}),
         tank::part(&A::buildSandItems),
         tank::picture(&A::tankTopGlass, "AC_Aquiramup_glass.png",     {512, 435}),
-        tank::picture(&A::greenButton,  "AC_Green_1.png",             {117, 476},   0, kAtRest),
-        tank::picture(&A::redButton,    "AC_Red_1.png",               {907, 475},   0, kAtRest),
-        tank::picture(&A::bigDirt,      "AC_dirt1.png",               {502, 336},   0, kAtRest),
+        tank::picture(&A::greenButton,  "AC_Green_1.png",             {117, 476},   0, kDone),
+        tank::picture(&A::redButton,    "AC_Red_1.png",               {907, 475},   0, kDone),
+        tank::picture(&A::bigDirt,      "AC_dirt1.png",               {502, 336},   0, kDone),
         tank::part(&A::buildSwimmingFish),
         tank::part(&A::buildSeaAnimals),
         tank::part(&A::buildSmallDirt),
@@ -140,7 +111,7 @@ bool Aquarium_Clean::init() {
         this->*row.field = s;
     }
 
-    blinkAt(cap->getPosition());
+    handBlink(cap->getPosition(), kHintDelay);
     finishBuild();
     return true;
 }
@@ -214,12 +185,7 @@ void Aquarium_Clean::buildTools() {
 }
 
 void Aquarium_Clean::buildToolTip() {
-    toolTip = Sprite::create("CloseNormal.png");
-    toolTip->setPosition(kParked);
-    const ScaleFactors f = scaleFactors();
-    toolTip->setScale(1.8f * f.x, 1.8f * f.y * ScaleXY);
-    addChild(toolTip, -55);
-    toolTip->setVisible(false);
+    toolTip = addToolTip();
 }
 
 void Aquarium_Clean::buildSprayInHand() {
@@ -279,30 +245,30 @@ void Aquarium_Clean::applyTapRules() {
         {&A::cap,         kActive,      [](A& a) {
              a.cap->setOpacity(kGone);
              a.tools[kNet]->setOpacity(kActive);
-             handFromTo(a.tools[kNet]->getPosition(), a.tankTopGlass->getPosition()); }},
+             a.handMove(a.tools[kNet]->getPosition(), a.tankTopGlass->getPosition(), kHintDelay); }},
         {&A::greenButton, kActive,      [](A& a) { a.pressWaterButton(kEmptyWater); }},
         {&A::tapLeft,     kActive,      [](A& a) { a.openTap(kEmptyWater); }},
         // the green button again: the lump of dirt may go to the bin
         {&A::greenButton, kSecondPress, [](A& a) {
-             a.greenButton->setOpacity(kAtRest);
+             a.greenButton->setOpacity(kDone);
              a.greenButton->setTexture(kEmptyWater.restPicture);
              a.bigDirt->setOpacity(kActive);
-             handFromTo(a.bigDirt->getPosition(), a.bin->getPosition()); }},
+             a.handMove(a.bigDirt->getPosition(), a.bin->getPosition(), kHintDelay); }},
         {&A::redButton,   kActive,      [](A& a) { a.pressWaterButton(kFillWater); }},
         {&A::tapRight,    kActive,      [](A& a) { a.openTap(kFillWater); }},
         // the red button again: the net may bring the fish back
         {&A::redButton,   kSecondPress, [](A& a) {
-             a.redButton->setOpacity(kAtRest);
+             a.redButton->setOpacity(kDone);
              a.redButton->setTexture(kFillWater.restPicture);
              a.tools[kNet]->setOpacity(kActive);
-             handFromTo(a.tools[kNet]->getPosition(), a.tools[kBowl]->getPosition()); }},
+             a.handMove(a.tools[kNet]->getPosition(), a.tools[kBowl]->getPosition(), kHintDelay); }},
         // the lump of dirt: into the hand
         {&A::bigDirt,     kActive,      [](A& a) {
              a.bigDirt->setLocalZOrder(3);
              a.currentTool = kDirtLump;
              a.isDragging = true;
              a.bigDirt->setPosition(a.touchPoint);
-             arrowAt(scaled(kBinArrowAt)); }},
+             a.arrowHint(0, scaled(kBinArrowAt), kHintDelay); }},
     };
     // clang-format on
     for (const TapRule& rule : kRules) {
@@ -317,14 +283,14 @@ void Aquarium_Clean::applyTapRules() {
 
 void Aquarium_Clean::pressWaterButton(const WaterSide& side) {
     Sprite* button = this->*side.button;
-    button->setOpacity(kAtRest);
+    button->setOpacity(kDone);
     button->setTexture(side.pressedPicture);
-    blinkAt(scaled(side.tapBlinkAt));
+    handBlink(scaled(side.tapBlinkAt), kHintDelay);
     (this->*side.tap)->setOpacity(kActive);
 }
 
 void Aquarium_Clean::openTap(const WaterSide& side) {
-    (this->*side.tap)->setOpacity(kAtRest);
+    (this->*side.tap)->setOpacity(kDone);
     (this->*side.run)();
     (this->*side.button)->setOpacity(kSecondPress);
 }
@@ -344,7 +310,7 @@ void Aquarium_Clean::runWater(const WaterSide& side) {
     waterBar->runAction(
         engine::sequence(engine::progressFromTo(side.seconds, side.fromPercent, side.toPercent),
                          engine::callFunc([this] { Touch_Enable(); })));
-    blinkAt(scaled(side.doneBlinkAt), side.seconds);
+    handBlink(scaled(side.doneBlinkAt), side.seconds);
 }
 
 void Aquarium_Clean::pickTool() {
@@ -364,7 +330,7 @@ void Aquarium_Clean::pickTool() {
         if (held.toFingerWhenTaken) inHand->setPosition(touchPoint);
         if (held.jet) (this->*held.jet)->resetSystem();
         if (held.arrowOnFirstPatch)
-            hint(0)->ArrowHint(smallDirt[0]->getPosition(), 30, 0, kHintScale, kForever);
+            arrowHint(0, smallDirt[0]->getPosition(), 0, {.rotation = kArrowTilt});
         if (held.loopSound) playEffect(held.loopSound, true);
     }
 }
@@ -385,7 +351,7 @@ void Aquarium_Clean::moveHeldTool(const HeldTool& tool) {
     (this->*tool.onMove)();
     if (tool.moveSound && !wipeSoundBusy) {
         wipeSoundBusy = true;
-        wipeSoundId = engine::Audio::instance().playEffect(tool.moveSound, false, 1.0f, 0.0f, 1.0f);
+        wipeSoundId = playEffect(tool.moveSound);
         scheduleOnce([this] { Sound_Allow(); }, kMoveSoundSeconds, "Sound_Allow");
     }
 }
@@ -408,7 +374,7 @@ void Aquarium_Clean::WaterSpred_Check() {
     isDragging = false;
     sprayParticle->stopSystem();
     panel()->Show_Panal();
-    handFromTo(tools[kSponge]->getPosition(), tankTopGlass->getPosition());
+    handMove(tools[kSponge]->getPosition(), tankTopGlass->getPosition(), kHintDelay);
     tools[kSponge]->setOpacity(kActive);
     engine::Audio::instance().stopAllEffects();
     Sound_Allow();
@@ -432,7 +398,7 @@ void Aquarium_Clean::DustRemove_Check() {
     sendBack(spongeInHand, tools[kSponge], kUsedUp);
     isDragging = false;
     redButton->setOpacity(kActive);
-    blinkAt(scaled(kRedBlinkAt));
+    handBlink(scaled(kRedBlinkAt), kHintDelay);
     panel()->Show_Panal();
 }
 
@@ -444,13 +410,13 @@ void Aquarium_Clean::netTask() {
     switch (netStage) {
         case kNetAllCaught:
             netStage = kNetOverBowl;
-            arrowAt(scaled(kBowlArrowAt));
+            arrowHint(0, scaled(kBowlArrowAt), kHintDelay);
             break;
         case kNetOverBowl:
             if (!onArrow) break;
             letCatchGo(kNetInBowl, bowlFish);
             greenButton->setOpacity(kActive);
-            blinkAt(scaled(kGreenBlinkAt));
+            handBlink(scaled(kGreenBlinkAt), kHintDelay);
             break;
         case kNetInBowl:
             if (!meets(toolTip, tools[kBowl])) break;
@@ -459,7 +425,7 @@ void Aquarium_Clean::netTask() {
                 bowlFish[i]->setVisible(false);
                 netFish[i]->setVisible(true);
             }
-            arrowAt(scaled(kTankArrowAt));
+            arrowHint(0, scaled(kTankArrowAt), kHintDelay);
             break;
         case kNetFromBowl:
             if (!onArrow) break;
@@ -496,10 +462,10 @@ void Aquarium_Clean::letCatchGo(int stage,
 }
 
 void Aquarium_Clean::netComesBack() {
-    netInHand->runAction(
-        engine::sequence(engine::moveTo(0.2, tools[kNet]->getPosition()), engine::fadeTo(0.1, 0)));
-    netFront->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, 0)));
-    tools[kNet]->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kAtRest)));
+    netInHand->runAction(engine::sequence(engine::moveTo(0.2, tools[kNet]->getPosition()),
+                                          engine::fadeTo(0.1, kGone)));
+    netFront->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kGone)));
+    tools[kNet]->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kDone)));
 }
 
 void Aquarium_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
@@ -510,20 +476,12 @@ void Aquarium_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
     const HeldTool* tool = currentTool == kDirtLump ? nullptr : &kHeldTools[currentTool];
     if (tool && !tool->putDownOnLift) return;
 
-    engine::Audio::instance().stopAllEffects();
-    panel()->Show_Panal();
     isDragging = false;
-    inputOffFor(0.2f);
-    toolTip->setPosition(kParked);
-    hideAllArrows();
+    letGo(toolTip);
     if (tool)
         putToolDown(*tool);
     else
         dropDirt();
-}
-
-void Aquarium_Clean::hideAllArrows() {
-    for (int i = 0; i < 10; ++i) hint(i)->HideArrow();
 }
 
 void Aquarium_Clean::putToolDown(const HeldTool& tool) {
@@ -536,7 +494,7 @@ void Aquarium_Clean::dropDirt() {
         bigDirt->setOpacity(kGone);
         binDirt->setVisible(true);
         tools[kSpray]->setOpacity(kActive);
-        handFromTo(tools[kSpray]->getPosition(), tankTopGlass->getPosition());
+        handMove(tools[kSpray]->getPosition(), tankTopGlass->getPosition(), kHintDelay);
         hint(0)->Particle(scaled(kBinSparkleAt), 0.1f, false);
         return;
     }
@@ -557,8 +515,5 @@ void Aquarium_Clean::Tool_PanalOut() {
 }
 
 void Aquarium_Clean::Done_AllTool() {
-    isLevel_Done[kLevelAquarium] = true;
-    engine::Director::instance().store().setBool(levelDoneKey(kLevelAquarium), true);
-    hint(0)->Particle({512, 384}, 0.1f, true);
-    panel()->OpenSetting_Pannal();
+    markLevelDone(0.1f);
 }

@@ -6,7 +6,7 @@
 #include "engine/core/scene/node.h"
 #include "engine/core/scene/progress.h"
 #include "engine/core/skeleton/skeleton.h"
-#include "game/shared/screen_layer.h"
+#include "game/scenes/level_scene.h"
 
 namespace aquarium {
 struct WaterSide;
@@ -19,8 +19,9 @@ struct DecoPopup;
 // unlocked by the one before through the opacities of the sprites, then the child decorates
 // it freely (lids, sand items, sea animals). Fields keep the names the game's code uses; the
 // demo and the tests read them and touch only through the engine.
-class Aquarium_Clean : public ScreenLayer {
+class Aquarium_Clean : public LevelScene {
   public:
+    Aquarium_Clean();
     static engine::Scene* createScene();
     bool init() override;
 
@@ -47,11 +48,9 @@ class Aquarium_Clean : public ScreenLayer {
     static constexpr int kLidCount = 5;
     static constexpr int kSandItemCount = 5;
     static constexpr int kSeaAnimalCount = 4;
-    static constexpr int kHintCount = 12;
 
     // --- state ---
     int currentTool = kBowl;
-    bool isDragging = false;
     int capIndex = 1;
     int sprayedCount = 0;
     int cleanedCount = 0;
@@ -145,6 +144,4 @@ class Aquarium_Clean : public ScreenLayer {
     void chooseLid(int i);
     void toggleSandItem(int i);
     void toggleSeaAnimal(int i);
-
-    void hideAllArrows();
 };

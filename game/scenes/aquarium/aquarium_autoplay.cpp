@@ -7,6 +7,7 @@
 #include "engine/core/scene/director.h"
 #include "game/scenes/aquarium/Aquarium_Clean.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
+#include "game/scenes/opacity.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"

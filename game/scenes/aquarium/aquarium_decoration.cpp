@@ -7,6 +7,7 @@
 #include "engine/core/scene/action.h"
 #include "game/scenes/aquarium/Aquarium_Clean.h"
 #include "game/scenes/aquarium/aquarium_tables.h"
+#include "game/scenes/opacity.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
@@ -113,20 +114,20 @@ void Aquarium_Clean::thumbnailTouches(const DecoPopup& popup) {
 }
 
 void Aquarium_Clean::chooseLid(int i) {
-    cap->setOpacity(kAtRest);  // shown again, but the lid rule never takes it
+    cap->setOpacity(kDone);  // shown again, but the lid rule never takes it
     capIndex = i + 1;
     cap->setTexture(engine::format(kCapPicture, capIndex));
-    hnd_AquariumClean[0]->Particle(cap->getPosition(), 0.1f, false);
+    hint(0)->Particle(cap->getPosition(), 0.1f, false);
 }
 
 void Aquarium_Clean::toggleSandItem(int i) {
     sandItems[i]->setVisible(!sandItems[i]->isVisible());
-    hnd_AquariumClean[0]->Particle(sandItems[i]->getPosition(), 0.1f, false);
+    hint(0)->Particle(sandItems[i]->getPosition(), 0.1f, false);
 }
 
 void Aquarium_Clean::toggleSeaAnimal(int i) {
     seaAnimals[i]->setVisible(!seaAnimals[i]->isVisible());
-    hnd_AquariumClean[0]->Particle(seaAnimals[i]->getPosition(), 0.1f, false);
+    hint(0)->Particle(seaAnimals[i]->getPosition(), 0.1f, false);
 }
 
 void Aquarium_Clean::Dec_PanalEffect() {

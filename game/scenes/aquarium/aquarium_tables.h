@@ -7,22 +7,15 @@
 
 #include "engine/core/scene/geometry.h"
 #include "game/scenes/aquarium/Aquarium_Clean.h"
+#include "game/scenes/opacity.h"
 
 namespace aquarium {
 
 // The aquarium's facts as data: the opacity codes, the build order, the fish, the water and
 // the tools, and the decoration's popups. The scene's logic reads these and nothing else.
 
-// Opacity is the state: the touch tests compare it exactly, so a sprite that looks opaque but
-// is not at kActive refuses the touch.
-enum AquariumOpacity : uint8_t {
-    kActive = 255,       // the next touch may act on it
-    kLocked = 254,       // a tool not unlocked yet; a bubble shown by the spray
-    kSecondPress = 252,  // the green or red button waits for its second press
-    kAtRest = 250,       // buttons and taps at start and after use; the net after its first trip
-    kUsedUp = 180,       // the spray and the sponge after their step
-    kGone = 0,           // lid lifted, dirt gone, tool taken into the hand
-};
+// Opacity is the state (game/scenes/opacity.h): the buttons and taps rest at kDone, the net
+// too after its first trip; a tool not unlocked yet is kLocked.
 
 // --- the build order: the order of the rows is the drawing order at equal z-orders ---
 using SpriteField = engine::Sprite* Aquarium_Clean::*;
@@ -161,11 +154,8 @@ inline const std::vector<std::string> kTapFrames{"AC_taps2.png", "AC_taps1.png"}
 inline constexpr double kTapFrameSeconds = 0.1;
 inline constexpr int kTapDrips = 10;
 
-// --- hints: the hand's and the arrow's arguments ---
-inline constexpr int kHandRotation = -30;
+// --- hints: when they show, and where ---
 inline constexpr float kHintDelay = 0.1f;
-inline constexpr float kHintScale = 0.5f;
-inline constexpr int kForever = -1;
 inline constexpr engine::Vec2 kGreenBlinkAt{79, 522};
 inline constexpr engine::Vec2 kRedBlinkAt{960, 517};
 

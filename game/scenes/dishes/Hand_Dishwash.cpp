@@ -5,12 +5,11 @@
 #include "engine/core/platform/audio.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
-#include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
+#include "game/scenes/opacity.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
-#include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
@@ -19,11 +18,6 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
-// Opacity is state: a source can be taken at exactly 255; 250 waits for its step; 0 hides.
-constexpr uint8_t kReady = 255;
-constexpr uint8_t kWaiting = 250;
-constexpr uint8_t kHidden = 0;
-
 // Where each plate lies on the stack and stands in the basket, in design points.
 struct PlatePlace {
     Vec2 stack;
@@ -49,7 +43,6 @@ constexpr Vec2 kDropFrom{512, 499};
 constexpr Vec2 kDropTo{498, 388};
 constexpr Vec2 kPouringAt{622, 506};
 constexpr Vec2 kWaterAt{508, 490};
-constexpr float kProbeFactor = 1.8f;
 
 // The pour: three drops, each raising the soap on the plate by 70.
 constexpr int kDrops = 3;
@@ -67,18 +60,10 @@ constexpr float kBubblesAfterTap = 0.2f;
 constexpr double kBubbleFade = 2.0;
 constexpr float kInputGapAfterRelease = 0.2f;
 
-// The hint arguments of this scene.
-constexpr int kHandRotation = -30;
-constexpr float kHintScale = 0.5f;
-constexpr int kForever = -1;
 constexpr int kHandleBlinks = -5;  // unsigned: in effect for ever, until the next hint
 
 uint8_t fadedBy(uint8_t opacity, int by) {
     return static_cast<uint8_t>(std::max(0, opacity - by));
-}
-
-void playEffect(const char* file, bool loop = false) {
-    engine::Audio::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
 }
 
 engine::ActionPtr thenOpacity(double wait, uint8_t opacity) {
@@ -86,7 +71,7 @@ engine::ActionPtr thenOpacity(double wait, uint8_t opacity) {
 }
 // Goes to `to` over 0.2 s and fades away over 0.1 s: a thing in the hand put back.
 engine::ActionPtr putBack(Vec2 to) {
-    return engine::sequence(engine::moveTo(0.2, to), engine::fadeTo(0.1, 0));
+    return engine::sequence(engine::moveTo(0.2, to), engine::fadeTo(0.1, kGone));
 }
 // Waits while the thing in the hand flies back, then fades in at `opacity`.
 engine::ActionPtr comeBack(uint8_t opacity) {
@@ -126,12 +111,8 @@ engine::Scene* Hand_Dishwash::createScene() {
     return createScreenScene<Hand_Dishwash>("Hand_Dishwash");
 }
 
-Hand_Indication* Hand_Dishwash::hint() const {
-    return hnd_Hand_Dishwash[0];
-}
-setting_panel* Hand_Dishwash::panel() const {
-    return stn_Hand_Dishwash;
-}
+Hand_Dishwash::Hand_Dishwash()
+    : LevelScene(kLevelDishWashing, hintSlots(hnd_Hand_Dishwash, 1), &stn_Hand_Dishwash) {}
 
 // --- building ---
 
@@ -154,7 +135,7 @@ struct Hand_Dishwash::BuildRow {
     const char* picture = nullptr;
     Vec2 at{};
     int z = 0;
-    uint8_t opacity = kReady;
+    uint8_t opacity = kActive;
     Vec2 anchor{0.5f, 0.5f};
 };
 
@@ -165,22 +146,22 @@ void Hand_Dishwash::build() {
     // clang-format off
     static const BuildRow kBuild[] = {
         {W::Background,   &H::background,   "HD_Backgrounds.png"},
-        {W::Sprite,       &H::dirtFloor,    "HD_dirtFloor_01.png", {497, 342}, 0,  kHidden},
-        {W::Sprite,       &H::spongePanel,  "HD_spongepnl.png",    {802, 712}, 0,  kWaiting},
-        {W::Sprite,       &H::soapBottle,   "HD_dishSoap.png",     {959, 631}, 0,  kWaiting},
+        {W::Sprite,       &H::dirtFloor,    "HD_dirtFloor_01.png", {497, 342}, 0,  kGone},
+        {W::Sprite,       &H::spongePanel,  "HD_spongepnl.png",    {802, 712}, 0,  kDone},
+        {W::Sprite,       &H::soapBottle,   "HD_dishSoap.png",     {959, 631}, 0,  kDone},
         {W::Sprite,       &H::basket,       "HD_basket.png",       {913, 309}},
         {W::BasketPlates},
         {W::StackPlates},
-        {W::Sprite,       &H::blueTap,      "DH_Blue.png",         {611, 580}, 0,  kWaiting, kHandle},
-        {W::Sprite,       &H::redTap,       "DH_read.png",         {404, 582}, 0,  kWaiting, kHandle},
-        {W::Sprite,       &H::washPlate,    "HD_DurtPlate_1.png",  {495, 341}, 0,  kHidden},
+        {W::Sprite,       &H::blueTap,      "DH_Blue.png",         {611, 580}, 0,  kDone, kHandle},
+        {W::Sprite,       &H::redTap,       "DH_read.png",         {404, 582}, 0,  kDone, kHandle},
+        {W::Sprite,       &H::washPlate,    "HD_DurtPlate_1.png",  {495, 341}, 0,  kGone},
         {W::WashDirt},
-        {W::Sprite,       &H::soapPuddle,   "HD_Drop .png",        {504, 342}, 0,  kHidden},
+        {W::Sprite,       &H::soapPuddle,   "HD_Drop .png",        {504, 342}, 0,  kGone},
         {W::Bubbles},
         {W::Water},
         {W::Sprite,       &H::faucet,       "DH_taps.png",         {507, 603}},
-        {W::Sprite,       &H::soapInHand,   "HD_dishSoap1.png",    kParked,    10, kHidden},
-        {W::Sprite,       &H::soapDrop,     "HD_dishSoapDrop.png", kDropFrom,  10, kHidden},
+        {W::Sprite,       &H::soapInHand,   "HD_dishSoap1.png",    kParked,    10, kGone},
+        {W::Sprite,       &H::soapDrop,     "HD_dishSoapDrop.png", kDropFrom,  10, kGone},
         {W::Sprite,       &H::spongeInHand, "HD_Usesponge.png",    kParked,    10},
         {W::Probe},
     };
@@ -209,7 +190,7 @@ void Hand_Dishwash::build() {
             case W::WashDirt:
                 washDirt = Sprite::create("HD_dirt.png");
                 washDirt->setPosition(scaled(kDirtOnPlate));
-                washDirt->setOpacity(kHidden);
+                washDirt->setOpacity(kGone);
                 washPlate->addChild(washDirt);
                 break;
             case W::Bubbles:
@@ -223,15 +204,9 @@ void Hand_Dishwash::build() {
                 tapWater->stopSystem();
                 addChild(tapWater, 0);
                 break;
-            case W::Probe: {
-                toolTip = Sprite::create("CloseNormal.png");
-                toolTip->setPosition(kParked);
-                const ScaleFactors f = scaleFactors();
-                toolTip->setScale(kProbeFactor * f.x, kProbeFactor * f.y * ScaleXY);
-                addChild(toolTip, -55);
-                toolTip->setVisible(false);
+            case W::Probe:
+                toolTip = addToolTip();
                 break;
-            }
         }
     }
 }
@@ -245,14 +220,10 @@ bool Hand_Dishwash::init() {
         basketSlotPos[i] = kPlatePlaces[i].basket;
     }
 
-    stn_Hand_Dishwash = setting_panel::create();
-    addChild(stn_Hand_Dishwash, 100);
-    hnd_Hand_Dishwash[0] = Hand_Indication::create();
-    addChild(hnd_Hand_Dishwash[0], 100);
+    buildPanelAndHints();
     build();
 
-    hint()->OneWayMove(dirtyPlates[0]->getPosition(), washPlate->getPosition(), kHandRotation, 0.1f,
-                       kHintScale, kForever);
+    handMove(dirtyPlates[0]->getPosition(), washPlate->getPosition(), 0.1f);
     finishBuild();
     return true;
 }
@@ -260,7 +231,7 @@ bool Hand_Dishwash::init() {
 void Hand_Dishwash::buildBasketPlates() {
     for (int i = 0; i < kPlateCount; ++i) {
         basketPlates[i] = placeSprite(this, "HD_Plate_1.png", basketSlotPos[i]);
-        basketPlates[i]->setOpacity(kHidden);
+        basketPlates[i]->setOpacity(kGone);
     }
 }
 
@@ -272,13 +243,13 @@ void Hand_Dishwash::buildStack() {
             placeSprite(this, engine::format("HD_DurtPlate_%d.png", variant), stackPos[i]);
         plate->setLocalZOrder(2);
         plate->setTag(variant);
-        plate->setOpacity(kWaiting);
+        plate->setOpacity(kDone);
         plateDirt[i] = Sprite::create("HD_dirt.png");
         plateDirt[i]->setPosition(scaled(kDirtOnPlate));
         plate->addChild(plateDirt[i]);
         dirtyPlates[i] = plate;
     }
-    dirtyPlates[0]->setOpacity(kReady);
+    dirtyPlates[0]->setOpacity(kActive);
 }
 
 void Hand_Dishwash::Bubble_Pos() {
@@ -287,7 +258,7 @@ void Hand_Dishwash::Bubble_Pos() {
 
 // --- touches ---
 
-bool Hand_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
+bool Hand_Dishwash::onTouchBegan(engine::Touch*, engine::Event*) {
     // After the eighth plate the first step finds no plate and the touch does nothing; the
     // completion panel's own buttons take their touches before the scene sees them.
     if (isDragging) return true;
@@ -295,20 +266,19 @@ bool Hand_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!row) return true;
     Sprite* source = (this->*row->source)();
     if (!source || !source->getBoundingBox().containsPoint(touchPoint)) return true;
-    if (row->needsReady && source->getOpacity() != kReady) return true;
-    heldTouch = touch->getId();
+    if (row->needsReady && source->getOpacity() != kActive) return true;
     (this->*row->take)();
     return true;
 }
 
-void Hand_Dishwash::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != heldTouch) return;
+void Hand_Dishwash::onTouchMoved(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     const WashStep* row = washStepRow(washStep);
     if (row && row->carry) (this->*row->carry)();
 }
 
-void Hand_Dishwash::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != heldTouch) return;
+void Hand_Dishwash::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     engine::Audio::instance().stopEffect(wipeSoundId);
     Sound_Allow();
     engine::Audio::instance().stopAllEffects();
@@ -340,16 +310,14 @@ void Hand_Dishwash::dropPlateAtSpot() {
         return;
     }
     washStep = 2;
-    plate->runAction(
-        engine::sequence(engine::moveTo(0.2, washPlate->getPosition()), engine::setOpacityNow(0)));
-    plateDirt[plateIndex]->runAction(thenOpacity(0.2, kHidden));
+    plate->runAction(engine::sequence(engine::moveTo(0.2, washPlate->getPosition()),
+                                      engine::setOpacityNow(kGone)));
+    plateDirt[plateIndex]->runAction(thenOpacity(0.2, kGone));
     washPlate->setTexture(engine::format("HD_DurtPlate_%d.png", plate->getTag()));
-    washPlate->runAction(thenOpacity(0.2, kReady));
-    washDirt->runAction(thenOpacity(0.2, kReady));
-    soapBottle->setOpacity(kReady);
-    if (hinting())
-        hint()->OneWayMove(soapBottle->getPosition(), washPlate->getPosition(), kHandRotation, 0.2f,
-                           kHintScale, kForever);
+    washPlate->runAction(thenOpacity(0.2, kActive));
+    washDirt->runAction(thenOpacity(0.2, kActive));
+    soapBottle->setOpacity(kActive);
+    if (hinting()) handMove(soapBottle->getPosition(), washPlate->getPosition(), 0.2f);
 }
 
 // --- step 2: the soap ---
@@ -358,8 +326,8 @@ void Hand_Dishwash::takeBottle() {
     Tap_Sound();
     hint()->HideHand();
     isDragging = true;
-    soapBottle->setOpacity(kHidden);
-    soapInHand->setOpacity(kReady);
+    soapBottle->setOpacity(kGone);
+    soapInHand->setOpacity(kActive);
     soapInHand->setPosition(touchPoint);
 }
 
@@ -373,17 +341,17 @@ void Hand_Dishwash::dropBottle() {
         return;
     }
     soapInHand->runAction(putBack(soapBottle->getPosition()));
-    soapBottle->runAction(comeBack(kReady));
+    soapBottle->runAction(comeBack(kActive));
 }
 
 void Hand_Dishwash::pour() {
     soapInHand->runAction(engine::spawn(engine::moveTo(0.2, scaled(kPouringAt)),
                                         engine::rotateTo(0.2, kPouringTilt)));
     auto oneDrop = engine::sequence(
-        engine::delayTime(0.2), engine::setOpacityNow(kReady), engine::place(scaled(kDropFrom)),
+        engine::delayTime(0.2), engine::setOpacityNow(kActive), engine::place(scaled(kDropFrom)),
         engine::spawn(engine::moveTo(0.3, scaled(kDropTo)),
                       engine::callFunc([this] { Drop_Sound(); })),
-        engine::setOpacityNow(kHidden), engine::callFunc([this] {
+        engine::setOpacityNow(kGone), engine::callFunc([this] {
             soapPuddle->setOpacity(static_cast<uint8_t>(soapPuddle->getOpacity() + kPuddlePerDrop));
         }));
     soapDrop->runAction(engine::sequence(engine::repeat(std::move(oneDrop), kDrops),
@@ -395,18 +363,16 @@ void Hand_Dishwash::Drop_Sound() {
 }
 
 void Hand_Dishwash::Liquid_Drop_Done() {
-    soapPuddle->setOpacity(kReady);
+    soapPuddle->setOpacity(kActive);
     // The bottle flies back still tilted, as it poured.
     soapInHand->runAction(
         engine::sequence(engine::spawn(engine::moveTo(0.2, soapBottle->getPosition()),
                                        engine::rotateTo(0.2, kPouringTilt)),
-                         engine::fadeTo(0.1, kHidden)));
-    soapBottle->runAction(comeBack(kWaiting));
+                         engine::fadeTo(0.1, kGone)));
+    soapBottle->runAction(comeBack(kDone));
     washStep = 3;
-    spongePanel->setOpacity(kReady);
-    if (hinting())
-        hint()->OneWayMove(spongePanel->getPosition(), washPlate->getPosition(), kHandRotation,
-                           0.2f, kHintScale, kForever);
+    spongePanel->setOpacity(kActive);
+    if (hinting()) handMove(spongePanel->getPosition(), washPlate->getPosition(), 0.2f);
 }
 
 // --- step 3: the sponge ---
@@ -415,11 +381,11 @@ void Hand_Dishwash::takeSponge() {
     Tap_Sound();
     hint()->HideHand();
     isDragging = true;
-    spongePanel->setOpacity(kHidden);
-    spongeInHand->setOpacity(kReady);
+    spongePanel->setOpacity(kGone);
+    spongeInHand->setOpacity(kActive);
     spongeInHand->setPosition(touchPoint);
     if (washDirt->getOpacity() == kArrowAgainAt && hinting())
-        hint()->ArrowHint(washPlate->getPosition(), kHandRotation, 0.1f, kHintScale, kForever);
+        arrowHint(0, washPlate->getPosition(), 0.1f);
 }
 
 void Hand_Dishwash::scrub() {
@@ -428,8 +394,7 @@ void Hand_Dishwash::scrub() {
     Spoomch_Chk();
     if (wipeSoundBusy) return;
     wipeSoundBusy = true;
-    wipeSoundId =
-        engine::Audio::instance().playEffect("Toilet Cleaning Brush.mp3", false, 1.0f, 0.0f, 1.0f);
+    wipeSoundId = playEffect("Toilet Cleaning Brush.mp3");
     scheduleOnce([this] { Sound_Allow(); }, kScrubSoundRest, "Sound_Allow");
 }
 
@@ -439,7 +404,7 @@ void Hand_Dishwash::Sound_Allow() {
 
 void Hand_Dishwash::Spoomch_Chk() {
     if (!washPlate->getBoundingBox().intersectsRect(toolTip->getBoundingBox())) return;
-    if (washDirt->getOpacity() == 0) return;
+    if (washDirt->getOpacity() == kGone) return;
     hint()->HideArrow();
     washDirt->setOpacity(fadedBy(washDirt->getOpacity(), kScrubStep));
     soapPuddle->setOpacity(fadedBy(soapPuddle->getOpacity(), kScrubStep));
@@ -451,16 +416,15 @@ void Hand_Dishwash::Spoomch_Chk() {
 void Hand_Dishwash::plateClean() {
     toolTip->setPosition(kParked);
     revealAllBubbles(bubbles);
-    washDirt->setOpacity(kHidden);
-    soapPuddle->setOpacity(kHidden);
+    washDirt->setOpacity(kGone);
+    soapPuddle->setOpacity(kGone);
     hint()->Particle(washPlate->getPosition(), 0, false);
     washStep = 4;
-    blueTap->setOpacity(kReady);
-    if (hinting())
-        hint()->Blink(blueTap->getPosition(), kHandRotation, 0.1f, kHintScale, kHandleBlinks);
+    blueTap->setOpacity(kActive);
+    if (hinting()) handBlink(blueTap->getPosition(), 0.1f, {.repeat = kHandleBlinks});
     isDragging = false;
     spongeInHand->runAction(putBack(spongePanel->getPosition()));
-    spongePanel->runAction(comeBack(kWaiting));
+    spongePanel->runAction(comeBack(kDone));
     engine::Audio::instance().stopAllEffects();
     engine::Audio::instance().stopEffect(wipeSoundId);
 }
@@ -468,24 +432,24 @@ void Hand_Dishwash::plateClean() {
 void Hand_Dishwash::dropSponge() {
     // The dirt already scrubbed away and the bubbles already shown stay.
     spongeInHand->runAction(putBack(spongePanel->getPosition()));
-    spongePanel->runAction(comeBack(kReady));
+    spongePanel->runAction(comeBack(kActive));
 }
 
 // --- steps 4 and 5: the water ---
 
 void Hand_Dishwash::pulseHandle(Sprite* handle) {
-    handle->setOpacity(kWaiting);
+    handle->setOpacity(kDone);
     handle->runAction(scalePress(0.9f, 0.1));
 }
 
 void Hand_Dishwash::turnWaterOn() {
     Tap_Sound();
     hint()->HideHand();
-    dirtFloor->runAction(engine::fadeTo(1.0, kReady));
+    dirtFloor->runAction(engine::fadeTo(1.0, kActive));
     pulseHandle(blueTap);
     tapWater->resetSystem();
     scheduleOnce([this] { Remove_Bubble(); }, kBubblesAfterTap, "Remove_Bubble");
-    wipeSoundId = engine::Audio::instance().playEffect("Shower.mp3", true, 1.0f, 0.0f, 1.0f);
+    wipeSoundId = playEffect("Shower.mp3", true);
 }
 
 void Hand_Dishwash::Remove_Bubble() {
@@ -495,9 +459,8 @@ void Hand_Dishwash::Remove_Bubble() {
 
 void Hand_Dishwash::Water_Done() {
     washStep = 5;
-    redTap->setOpacity(kReady);
-    if (hinting())
-        hint()->Blink(redTap->getPosition(), kHandRotation, 0.1f, kHintScale, kHandleBlinks);
+    redTap->setOpacity(kActive);
+    if (hinting()) handBlink(redTap->getPosition(), 0.1f, {.repeat = kHandleBlinks});
 }
 
 void Hand_Dishwash::turnWaterOff() {
@@ -508,9 +471,7 @@ void Hand_Dishwash::turnWaterOff() {
     pulseHandle(redTap);
     tapWater->stopSystem();
     washStep = 6;
-    if (hinting())
-        hint()->OneWayMove(washPlate->getPosition(), basketPlates[0]->getPosition(), kHandRotation,
-                           0.1f, kHintScale, kForever);
+    if (hinting()) handMove(washPlate->getPosition(), basketPlates[0]->getPosition(), 0.1f);
 }
 
 // --- step 6: the clean plate into the basket ---
@@ -523,12 +484,10 @@ void Hand_Dishwash::takeWashedPlate() {
     Sprite* plate = currentPlate();
     plate->stopAllActions();
     plate->setPosition(touchPoint);
-    plate->setOpacity(kReady);
-    washPlate->setOpacity(kHidden);
+    plate->setOpacity(kActive);
+    washPlate->setOpacity(kGone);
     plateDirt[plateIndex]->setVisible(false);
-    if (hinting())
-        hint()->ArrowHint(basketPlates[0]->getPosition(), kHandRotation, 0.1f, kHintScale,
-                          kForever);
+    if (hinting()) arrowHint(0, basketPlates[0]->getPosition(), 0.1f);
 }
 
 void Hand_Dishwash::dropPlateInBasket() {
@@ -536,14 +495,14 @@ void Hand_Dishwash::dropPlateInBasket() {
     Sprite* slot = basketPlates[plateIndex];
     if (!plate->getBoundingBox().containsPoint(slot->getPosition())) {
         plate->runAction(engine::sequence(engine::moveTo(0.2, washPlate->getPosition()),
-                                          engine::setOpacityNow(kHidden)));
-        washPlate->runAction(thenOpacity(0.2, kReady));
+                                          engine::setOpacityNow(kGone)));
+        washPlate->runAction(thenOpacity(0.2, kActive));
         return;
     }
     slot->setTexture(engine::format("HD_Plate_%d.png", plate->getTag()));
     plate->runAction(
-        engine::sequence(engine::moveTo(0.2, slot->getPosition()), engine::setOpacityNow(0)));
-    slot->runAction(thenOpacity(0.2, kReady));
+        engine::sequence(engine::moveTo(0.2, slot->getPosition()), engine::setOpacityNow(kGone)));
+    slot->runAction(thenOpacity(0.2, kActive));
     BridgeClass::Appriciation();
     washStep = 1;
     ++plateIndex;
@@ -553,12 +512,9 @@ void Hand_Dishwash::dropPlateInBasket() {
     }
     // The sparkle marks the slot the next plate will take.
     hint()->Particle(basketPlates[plateIndex]->getPosition(), 0.2f, false);
-    dirtyPlates[plateIndex]->setOpacity(kReady);
+    dirtyPlates[plateIndex]->setOpacity(kActive);
 }
 
 void Hand_Dishwash::levelDone() {
-    isLevel_Done[kLevelDishWashing] = true;
-    engine::Director::instance().store().setBool(levelDoneKey(kLevelDishWashing), true);
-    panel()->OpenSetting_Pannal();
-    hint()->Particle({512, 384}, 0.2f, true);
+    markLevelDone(0.2f);
 }

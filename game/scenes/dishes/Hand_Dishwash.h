@@ -5,21 +5,18 @@
 #include "engine/core/particles/particle.h"
 #include "engine/core/scene/node.h"
 #include "game/scenes/dishes/bubble_field.h"
-#include "game/shared/screen_layer.h"
-
-class Hand_Indication;
-class setting_panel;
+#include "game/scenes/level_scene.h"
 
 // Washing eight plates by hand, one at a time, each in the same six steps: the plate to the
 // washing spot, soap poured over it, scrubbed with the sponge (bubbles rise), the water on with
 // the blue handle (the bubbles wash away), off with the red one, the plate into the basket.
 // What can be taken is the current step's source at opacity 255; 250 marks one that waits.
-class Hand_Dishwash : public ScreenLayer {
+class Hand_Dishwash : public LevelScene {
   public:
     static engine::Scene* createScene();
     static constexpr int kPlateCount = 8;
 
-    Hand_Dishwash() = default;
+    Hand_Dishwash();
     bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -99,16 +96,11 @@ class Hand_Dishwash : public ScreenLayer {
 
     // Hints are for the first plate only.
     bool hinting() const { return plateIndex == 0; }
-    Hand_Indication* hint() const;
-    setting_panel* panel() const;
 
-    bool isDragging = false;
     int plateIndex = 0;
     int washStep = 1;
     bool wipeSoundBusy = false;
     unsigned wipeSoundId = 0;
-    // The finger that holds the item; other fingers are ignored until it lifts.
-    int heldTouch = -1;
 
     engine::Sprite* background = nullptr;
     engine::Sprite* basket = nullptr;

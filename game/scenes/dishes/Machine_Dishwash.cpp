@@ -2,12 +2,11 @@
 
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
-#include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
+#include "game/scenes/opacity.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
-#include "game/services/setting_panel.h"
 #include "game/shared/globals.h"
 #include "game/shared/scale_rule.h"
 
@@ -20,14 +19,13 @@ std::string itemPicture(const char* pattern, int i) {
     return engine::format(pattern, i + 1);
 }
 
-Hand_Indication* hint() {
-    return hnd_MachineDish[0];
-}
-
 // A node that is not the item in the hand any more (on its way back) gives up its tag, so
 // that the next pick of the same item finds only the new one.
 constexpr int kNoItem = -1;
 }  // namespace
+
+Machine_Dishwash::Machine_Dishwash()
+    : LevelScene(kLevelDishWashing, hintSlots(hnd_MachineDish, 1), &stn_MachineDish) {}
 
 engine::Scene* Machine_Dishwash::createScene() {
     return createScreenScene<Machine_Dishwash>("Machine_Dishwash");
@@ -38,16 +36,11 @@ bool Machine_Dishwash::init() {
     movedCount = 0;
     isDragging = false;
     isUnloading = false;
-    holdingTouch = -1;
 
-    stn_MachineDish = setting_panel::create();
-    addChild(stn_MachineDish, 100);
-    hnd_MachineDish[0] = Hand_Indication::create();
-    addChild(hnd_MachineDish[0], 100);
+    buildPanelAndHints();
 
     build();
-    hint()->OneWayMove(basketItems[0]->getPosition(), scaled(kIntoMachineHint), kHandRotation, 0.2f,
-                       kHintScale, kForever);
+    handMove(basketItems[0]->getPosition(), scaled(kIntoMachineHint), 0.2f);
     finishBuild();
     return true;
 }
@@ -69,11 +62,11 @@ void Machine_Dishwash::build() {
     machine = placeSprite(this, "MD_Machine.png", kMachineAt);
     for (int i = 0; i < kItemCount; ++i) {
         machineSlotPos[i] = kItemPlaces[i].machineSlotPos;
-        machineItems[i] = addToMachine(machine, itemPicture(kMachineDirtPicture, i),
-                                       machineSlotPos[i], kSlotEmpty);
+        machineItems[i] =
+            addToMachine(machine, itemPicture(kMachineDirtPicture, i), machineSlotPos[i], kGone);
     }
     machineUp = addToMachine(machine, "MD_Machineup.png", kMachineUpAt, 255);
-    door = addToMachine(machine, kDoorOpenPicture, kDoorAt, kDoorWaiting);
+    door = addToMachine(machine, kDoorOpenPicture, kDoorAt, kDone);
 
     loadZone = placeSprite(this, "MD_Door_Dummy.png", kLoadZoneAt);
     loadZone->setVisible(false);
@@ -82,7 +75,7 @@ void Machine_Dishwash::build() {
         basketPos[i] = scaled(kItemPlaces[i].basketPos);
         basketItems[i] =
             placeSprite(this, itemPicture(kBasketDirtPicture, i), kItemPlaces[i].basketPos);
-        basketItems[i]->setOpacity(kBasketWaiting);
+        basketItems[i]->setOpacity(kActive);
     }
     basketRim = placeSprite(this, "MD_Basket_Up.png", kBasketAt);
     basketRim->setLocalZOrder(2);
@@ -102,15 +95,12 @@ Sprite* Machine_Dishwash::heldSprite() const {
 
 // --- touches ---
 
-bool Machine_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
+bool Machine_Dishwash::onTouchBegan(engine::Touch*, engine::Event*) {
     // The touch in the machine's own coordinates: from the layer to the world, from the world
     // into the machine. Under a banner the layer is squeezed, so the layer's point is not a
     // world point.
     machinePoint = machine->convertToNodeSpace(convertToWorldSpace(touchPoint));
     if (!isDragging) takeItem();
-    // The newest finger carries the item: a second finger takes it over rather than fight over
-    // it, and a hold whose lift was lost can never keep the item stuck in the hand.
-    if (isDragging) holdingTouch = touch->getId();
     tapDoor();
     return true;
 }
@@ -120,12 +110,12 @@ void Machine_Dishwash::takeItem() {
     const Vec2 at = isUnloading ? machinePoint : touchPoint;
     for (int i = 0; i < kItemCount; ++i) {
         Sprite* source = sources[i];
-        if (!source->getBoundingBox().containsPoint(at) || source->getOpacity() != 255) continue;
+        if (!source->getBoundingBox().containsPoint(at) || !isActive(source)) continue;
         Tap_Sound();
         hint()->HideHand();
         itemIndex = i;
         isDragging = true;
-        source->setOpacity(0);
+        source->setOpacity(kGone);
         Sprite* held =
             Sprite::create(itemPicture(isUnloading ? kBasketCleanPicture : kBasketDirtPicture, i));
         held->setScale(particleScale());
@@ -138,16 +128,16 @@ void Machine_Dishwash::takeItem() {
 
 void Machine_Dishwash::tapDoor() {
     if (!door->getBoundingBox().containsPoint(machinePoint)) return;
-    if (door->getOpacity() == kDoorReadyToClose)
+    if (door->getOpacity() == kActive)
         closeDoor();
-    else if (door->getOpacity() == kDoorReadyToOpen)
+    else if (door->getOpacity() == kWashed)
         openDoor();
 }
 
 void Machine_Dishwash::closeDoor() {
     Tap_Sound();
     hint()->HideHand();
-    door->setOpacity(kDoorWaiting);
+    door->setOpacity(kDone);
     door->setTexture(kDoorClosedPicture);
     scheduleOnce([this] { Machine_Effect(); }, static_cast<float>(kWashDelay), "Machine_Effect");
 }
@@ -155,22 +145,20 @@ void Machine_Dishwash::closeDoor() {
 void Machine_Dishwash::openDoor() {
     Tap_Sound();
     hint()->HideHand();
-    door->setOpacity(kDoorWaiting);
+    door->setOpacity(kDone);
     door->setTexture(kDoorOpenPicture);
-    hint()->OneWayMove(scaled(kIntoMachineHint), basketItems[0]->getPosition(), kHandRotation, 0.2f,
-                       kHintScale, kForever);
+    handMove(scaled(kIntoMachineHint), basketItems[0]->getPosition(), 0.2f);
     isUnloading = true;
 }
 
-void Machine_Dishwash::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != holdingTouch) return;
+void Machine_Dishwash::onTouchMoved(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     if (Sprite* held = heldSprite()) held->setPosition(touchPoint);
 }
 
-void Machine_Dishwash::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != holdingTouch) return;
+void Machine_Dishwash::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     isDragging = false;
-    holdingTouch = -1;
     inputOffFor(kInputGapAfterRelease);
     Sprite* held = heldSprite();
     if (!held) return;
@@ -186,14 +174,14 @@ void Machine_Dishwash::load(Sprite* held) {
         sendBack(held, basketPos[i], basketItems[i]);
         return;
     }
-    machineItems[i]->setOpacity(kSlotLoaded);
+    machineItems[i]->setOpacity(kActive);
     hint()->Particle(loadZone->getPosition(), 0.1f, false);
     held->removeFromParent();
     ++movedCount;
     praiseOnEven();
     if (movedCount < kLoadsDone) return;
-    door->setOpacity(kDoorReadyToClose);
-    hint()->Blink(scaled(kCloseDoorHint), kHandRotation, 0.1f, kHintScale, kForever);
+    door->setOpacity(kActive);
+    handBlink(scaled(kCloseDoorHint), 0.1f);
 }
 
 void Machine_Dishwash::unload(Sprite* held) {
@@ -203,7 +191,7 @@ void Machine_Dishwash::unload(Sprite* held) {
         return;
     }
     basketItems[i]->setTexture(itemPicture(kBasketCleanPicture, i));
-    basketItems[i]->setOpacity(kBasketClean);
+    basketItems[i]->setOpacity(kLocked);
     hint()->Particle(basketItems[i]->getPosition(), 0, false);
     held->removeFromParent();
     ++movedCount;
@@ -237,8 +225,8 @@ void Machine_Dishwash::Machine_Effect() {
 }
 
 void Machine_Dishwash::MachineDurt_Clean() {
-    door->setOpacity(kDoorReadyToOpen);
-    hint()->Blink(scaled(kOpenDoorHint), kHandRotation, 0.1f, kHintScale, kForever);
+    door->setOpacity(kWashed);
+    handBlink(scaled(kOpenDoorHint), 0.1f);
     for (int i = 0; i < kItemCount; ++i)
         machineItems[i]->setTexture(itemPicture(kMachineCleanPicture, i));
 }
@@ -246,8 +234,5 @@ void Machine_Dishwash::MachineDurt_Clean() {
 // --- the end ---
 
 void Machine_Dishwash::completeLevel() {
-    stn_MachineDish->OpenSetting_Pannal();
-    hint()->Particle({512, 384}, 0.2f, true);
-    isLevel_Done[kLevelDishWashing] = true;
-    engine::Director::instance().store().setBool(levelDoneKey(kLevelDishWashing), true);
+    markLevelDone(0.2f);
 }

@@ -6,13 +6,14 @@
 #include "engine/core/scene/input.h"
 #include "engine/core/scene/node.h"
 #include "game/scenes/dishes/machine_plan.h"
-#include "game/shared/screen_layer.h"
+#include "game/scenes/level_scene.h"
 
 // Washing in the machine: the eight dirty items from the basket into the machine's drop zone,
 // the door closed, the wash, the door opened, the eight clean items back into the basket. The
 // sixteenth move completes the level.
-class Machine_Dishwash : public ScreenLayer {
+class Machine_Dishwash : public LevelScene {
   public:
+    Machine_Dishwash();
     static engine::Scene* createScene();
     bool init() override;
 
@@ -55,12 +56,8 @@ class Machine_Dishwash : public ScreenLayer {
     void completeLevel();
 
     int movedCount = 0;
-    bool isDragging = false;
     bool isUnloading = false;
     int itemIndex = 0;
-    // The finger that holds the item (the newest one down): only its moves and its lift
-    // carry and drop the item.
-    int holdingTouch = -1;
     engine::Vec2 machinePoint;
 
     engine::Sprite* background = nullptr;

@@ -1,6 +1,7 @@
 #include "game/scenes/dishes/bubble_field.h"
 
 #include "engine/core/scene/action.h"
+#include "game/scenes/opacity.h"
 #include "game/shared/scale_rule.h"
 
 using engine::Vec2;
@@ -24,8 +25,6 @@ const Vec2 kBubblePositions[kBubbleCount] = {
 // clang-format on
 
 namespace {
-constexpr uint8_t kShown = 255;
-constexpr uint8_t kHidden = 0;
 // Neighbours pulse out of step: even bubbles rest 0.2 s between pulses, odd ones 0.4 s.
 constexpr double kRestEven = 0.2;
 constexpr double kRestOdd = 0.4;
@@ -39,7 +38,7 @@ void createBubbles(engine::Node* layer, BubbleField& bubbles) {
         engine::Sprite* b = engine::Sprite::create("HD_bubble_front.png");
         scaleToWindow(b);
         layer->addChild(b, 0);
-        b->setOpacity(kHidden);
+        b->setOpacity(kGone);
         b->runAction(engine::repeatForever(engine::sequence(
             engine::delayTime(i % 2 == 0 ? kRestEven : kRestOdd),
             engine::scaleTo(kPulseHalf, 0.9f * s), engine::scaleTo(kPulseHalf, s))));
@@ -53,14 +52,14 @@ void placeBubbles(BubbleField& bubbles) {
 
 void revealBubblesUnder(BubbleField& bubbles, const engine::Rect& probe) {
     for (engine::Sprite* b : bubbles)
-        if (b->getBoundingBox().intersectsRect(probe) && b->getOpacity() == kHidden)
-            b->setOpacity(kShown);
+        if (b->getBoundingBox().intersectsRect(probe) && b->getOpacity() == kGone)
+            b->setOpacity(kActive);
 }
 
 void revealAllBubbles(BubbleField& bubbles) {
-    for (engine::Sprite* b : bubbles) b->setOpacity(kShown);
+    for (engine::Sprite* b : bubbles) b->setOpacity(kActive);
 }
 
 void washBubblesAway(BubbleField& bubbles, double seconds) {
-    for (engine::Sprite* b : bubbles) b->runAction(engine::fadeTo(seconds, kHidden));
+    for (engine::Sprite* b : bubbles) b->runAction(engine::fadeTo(seconds, kGone));
 }

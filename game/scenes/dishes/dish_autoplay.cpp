@@ -1,10 +1,11 @@
 #include "game/scenes/dishes/dish_autoplay.h"
 
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
 #include "game/scenes/dishes/hand_dish_autoplay.h"
 #include "game/scenes/dishes/machine_autoplay.h"
+#include "game/scenes/level_demo.h"
 #include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 
 using engine::Vec2;
 

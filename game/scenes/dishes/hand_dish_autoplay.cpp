@@ -1,6 +1,7 @@
 #include "game/scenes/dishes/hand_dish_autoplay.h"
 
 #include "game/scenes/dishes/Hand_Dishwash.h"
+#include "game/scenes/opacity.h"
 #include "game/shared/globals.h"
 #include "game/shared/screen_layer.h"
 
@@ -26,7 +27,7 @@ Vec2 centreOf(const Sprite* s) {
 
 // Waits until the scene takes touches and `source` can be taken.
 bool ready(DemoFinger& finger, const Sprite* source) {
-    return finger.waitFor([source] { return inputReachesScene() && source->getOpacity() == 255; },
+    return finger.waitFor([source] { return inputReachesScene() && isActive(source); },
                           kSourceTimeout);
 }
 

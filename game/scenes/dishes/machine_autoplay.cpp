@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/scenes/dishes/Machine_Dishwash.h"
+#include "game/scenes/opacity.h"
 #include "game/shared/globals.h"
 #include "game/shared/screen_layer.h"
 
@@ -45,7 +46,7 @@ void moveAll(DemoFinger& finger, bool unloading,
         if (!scene || scene->unloading() != unloading) return;
         int next = -1;
         for (int i = 0; i < machine::kItemCount && next < 0; ++i)
-            if (source(*scene, i)->getOpacity() == 255) next = i;
+            if (isActive(source(*scene, i))) next = i;
         if (next < 0) return;
         if (!finger.waitFor(inputReachesScene, kInputTimeout)) return;
         const Vec2 from = onScreen(*scene, sourceAt(*scene, next));
@@ -85,9 +86,9 @@ bool playRunningMachine(DemoFinger& finger) {
         if (!finger.waitFor(inputReachesScene, kInputTimeout)) return false;
         scene = runningMachine();
         if (!scene) return false;
-        if (scene->doorSprite()->getOpacity() == machine::kDoorReadyToClose)
-            tapDoorWhen(finger, machine::kDoorReadyToClose, kInputTimeout);
-        if (!tapDoorWhen(finger, machine::kDoorReadyToOpen, kWashTimeout)) return false;
+        if (scene->doorSprite()->getOpacity() == kActive)
+            tapDoorWhen(finger, kActive, kInputTimeout);
+        if (!tapDoorWhen(finger, kWashed, kWashTimeout)) return false;
     }
     moveAll(finger, true,
             [](const Machine_Dishwash& s) { return s.basketSprite()->getBoundingBox().centre(); });

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/scene/geometry.h"
+#include "game/scenes/opacity.h"
 
 // The facts of the dish-washing machine level: where each item waits and shows, its pictures,
 // the opacity codes that are the items' and the door's states, and the hint and wash figures.
@@ -39,18 +40,10 @@ inline constexpr const char* kBasketCleanPicture = "MD_BasketClean_Items_%d.png"
 inline constexpr const char* kDoorOpenPicture = "MD_Door_Opan.png";
 inline constexpr const char* kDoorClosedPicture = "MD_Door_Close.png";
 
-// Opacity is state.
-// A basket item: can be taken, taken or loaded, clean and back.
-inline constexpr uint8_t kBasketWaiting = 255;
-inline constexpr uint8_t kBasketTaken = 0;
-inline constexpr uint8_t kBasketClean = 254;
-// A machine slot: empty, or loaded (taken out again once unloading has begun).
-inline constexpr uint8_t kSlotEmpty = 0;
-inline constexpr uint8_t kSlotLoaded = 255;
-// The door: waiting, ready to close (all eight in), ready to open (the wash is over).
-inline constexpr uint8_t kDoorWaiting = 250;
-inline constexpr uint8_t kDoorReadyToClose = 255;
-inline constexpr uint8_t kDoorReadyToOpen = 245;
+// Opacity is state (game/scenes/opacity.h). A basket item: kActive to be taken, kGone while
+// taken or loaded, kLocked once back clean. A machine slot: kGone empty, kActive loaded (and
+// taken out once unloading has begun). The door: kDone waiting, kActive to be closed (all
+// eight in), kWashed to be opened (the wash is over).
 
 // Build positions (design points; the machine's children in the machine's coordinates).
 inline constexpr engine::Vec2 kMachineAt{650, 308};
@@ -63,9 +56,6 @@ inline constexpr engine::Vec2 kBasketAt{193, 138};
 inline constexpr engine::Vec2 kIntoMachineHint{771, 258};
 inline constexpr engine::Vec2 kCloseDoorHint{426, 260};
 inline constexpr engine::Vec2 kOpenDoorHint{804, 258};
-inline constexpr int kHandRotation = -30;
-inline constexpr float kHintScale = 0.5f;
-inline constexpr int kForever = -1;
 
 // The wash: wobbles of squash and stretch, each way over one step.
 inline constexpr double kWashDelay = 0.5;

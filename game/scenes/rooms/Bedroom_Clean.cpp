@@ -2,6 +2,7 @@
 
 #include "engine/core/platform/log.h"
 #include "engine/core/scene/action.h"
+#include "game/scenes/opacity.h"
 #include "game/scenes/rooms/room_tools.h"
 #include "game/services/Hand_Indication.h"
 #include "game/shared/globals.h"
@@ -24,10 +25,7 @@ const PictureList kToyPlaces{"BD_CleanToy_%d.png", {
     {298, 690}, {126, 343}}};
 // clang-format on
 
-// A carried toy's place shows faintly; a filled one fully.
-constexpr int kPlaceEmpty = 0;
-constexpr int kPlaceFaint = 150;
-constexpr int kFixedOpacity = 250;
+// Where a carried toy hangs from the finger; its place shows faintly meanwhile.
 constexpr Vec2 kHeldToyOffset{0, 80};
 
 const RoomPlan& bedroomPlan() {
@@ -89,7 +87,7 @@ void Bedroom_Clean::buildOwn(int part) {
             Sprite* place = Sprite::create(engine::format(kToyPlaces.picture, i + 1));
             scaleToWindow(place);
             addChild(place, 0);
-            place->setOpacity(kPlaceEmpty);
+            place->setOpacity(kGone);
             place->setPosition(scaled(kToyPlaces.places[i]));
             toyPlaces[i] = place;
         }
@@ -108,7 +106,7 @@ bool Bedroom_Clean::onTouchBegan(engine::Touch*, engine::Event*) {
         pickToy();
         pickTool();
     }
-    // The frame and the lamp take a tap even while something is held.
+    // The frame and the lamp take their tap whatever else the touch took.
     fixFrameOrLamp();
     return true;
 }
@@ -116,26 +114,25 @@ bool Bedroom_Clean::onTouchBegan(engine::Touch*, engine::Event*) {
 void Bedroom_Clean::pickToy() {
     for (int i = 0; i < kToyCount; ++i) {
         Sprite* toy = dirtyToys[i];
-        if (!toy->getBoundingBox().containsPoint(touchPoint) || toy->getOpacity() != 255) continue;
+        if (!toy->getBoundingBox().containsPoint(touchPoint) || !isActive(toy)) continue;
         Tap_Sound();
         isDragging = true;
         currentTool = kHoldingToy;
         heldToy = i;
         toy->setLocalZOrder(10);
         for (Sprite* place : toyPlaces)
-            if (place->getOpacity() == kPlaceEmpty) place->setOpacity(kPlaceFaint);
+            if (place->getOpacity() == kGone) place->setOpacity(kFaint);
     }
 }
 
 void Bedroom_Clean::fixFrameOrLamp() {
     Sprite* fixed = nullptr;
-    if (pictureFrame->getBoundingBox().containsPoint(touchPoint) &&
-        pictureFrame->getOpacity() == 255) {
-        pictureFrame->setOpacity(kFixedOpacity);
+    if (pictureFrame->getBoundingBox().containsPoint(touchPoint) && isActive(pictureFrame)) {
+        pictureFrame->setOpacity(kDone);
         pictureFrame->setTexture("BD_frame_1.png");
         fixed = pictureFrame;
-    } else if (lamp->getBoundingBox().containsPoint(touchPoint) && lamp->getOpacity() == 255) {
-        lamp->setOpacity(kFixedOpacity);
+    } else if (lamp->getBoundingBox().containsPoint(touchPoint) && isActive(lamp)) {
+        lamp->setOpacity(kDone);
         lamp->setTexture("BD_lamp_1.png");
         fixed = lamp;
     }
@@ -154,7 +151,7 @@ void Bedroom_Clean::onTouchMoved(engine::Touch* touch, engine::Event* event) {
 
 void Bedroom_Clean::fadeFaintPlaces(const Sprite* except) {
     for (Sprite* place : toyPlaces)
-        if (place != except && place->getOpacity() == kPlaceFaint) place->setOpacity(kPlaceEmpty);
+        if (place != except && place->getOpacity() == kFaint) place->setOpacity(kGone);
 }
 
 void Bedroom_Clean::releaseOwn() {
@@ -167,8 +164,8 @@ void Bedroom_Clean::releaseOwn() {
         return;
     }
     toy->runAction(
-        engine::sequence(engine::moveTo(0.2, place->getPosition()), engine::setOpacityNow(0)));
-    place->runAction(engine::sequence(engine::delayTime(0.2), engine::setOpacityNow(255)));
+        engine::sequence(engine::moveTo(0.2, place->getPosition()), engine::setOpacityNow(kGone)));
+    place->runAction(engine::sequence(engine::delayTime(0.2), engine::setOpacityNow(kActive)));
     hint(0)->Particle(place->getPosition(), 0.2f, false);
     fadeFaintPlaces(place);
     ++placedToyCount;
@@ -176,5 +173,5 @@ void Bedroom_Clean::releaseOwn() {
 }
 
 bool Bedroom_Clean::ownTasksDone() const {
-    return lamp->getOpacity() == kFixedOpacity && pictureFrame->getOpacity() == kFixedOpacity;
+    return lamp->getOpacity() == kDone && pictureFrame->getOpacity() == kDone;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene/director.h"
+#include "game/scenes/opacity.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
 #include "game/shared/globals.h"
@@ -36,7 +37,7 @@ bool inLayer(const Room_Clean& room, const Sprite* s) {
 std::vector<Rect> pickableBoxes(const Room_Clean& room, const Sprite* except) {
     std::vector<Rect> boxes;
     auto add = [&](const Sprite* s) {
-        if (s != except && s->getOpacity() == 255) boxes.push_back(s->getBoundingBox());
+        if (s != except && isActive(s)) boxes.push_back(s->getBoundingBox());
     };
     for (int i = 0; i < room.wasteCount(); ++i)
         if (inLayer(room, room.wasteObject(i))) add(room.wasteObject(i));
@@ -87,7 +88,7 @@ void putAwayWaste(DemoFinger& finger) {
         int object = -1;
         for (int i = 0; i < room->wasteCount() && object < 0; ++i) {
             const Sprite* s = room->wasteObject(i);
-            if (s->getOpacity() == 255 && inLayer(*room, s)) object = i;
+            if (isActive(s) && inLayer(*room, s)) object = i;
         }
         if (object < 0) return;
         if (!finger.waitFor(inputReachesScene, 2)) return;
@@ -107,7 +108,7 @@ void placeToys(DemoFinger& finger) {
         auto* bedroom = dynamic_cast<Bedroom_Clean*>(runningRoom());
         if (!bedroom) return;
         const Sprite* toy = bedroom->dirtyToy(i);
-        if (toy->getOpacity() != 255) continue;
+        if (!isActive(toy)) continue;
         if (!finger.waitFor(inputReachesScene, 2)) return;
         const Vec2 from = pointOnlyOn(*bedroom, toy);
         const Vec2 to = bedroom->toyPlace(i)->getPosition() - kToyLift;
@@ -120,7 +121,7 @@ void placeToys(DemoFinger& finger) {
 
 void useTool(DemoFinger& finger, int tool) {
     Room_Clean* room = runningRoom();
-    if (!room || room->toolButton(tool)->getOpacity() != 255) return;
+    if (!room || !isActive(room->toolButton(tool))) return;
     if (!finger.waitFor([room] { return trayIsIn(*room) && inputReachesScene(); }, 5)) return;
     Vec2 at = room->toolButton(tool)->getPosition();
     finger.down(at);
@@ -146,7 +147,7 @@ void fixFrameAndLamp(DemoFinger& finger) {
     auto* bedroom = dynamic_cast<Bedroom_Clean*>(runningRoom());
     if (!bedroom) return;
     for (const Sprite* s : {bedroom->pictureFrameSprite(), bedroom->lampSprite()}) {
-        if (s->getOpacity() != 255 || !finger.waitFor(inputReachesScene, 2)) continue;
+        if (!isActive(s) || !finger.waitFor(inputReachesScene, 2)) continue;
         finger.tap(pointOnlyOn(*bedroom, s));
         finger.wait(0.1);
     }

@@ -6,10 +6,9 @@
 #include "engine/core/platform/audio.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/random.h"
-#include "engine/core/platform/store.h"
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
-#include "game/levels/level_table.h"
+#include "game/scenes/opacity.h"
 #include "game/scenes/rooms/room_tools.h"
 #include "game/services/BridgeClass.h"
 #include "game/services/Hand_Indication.h"
@@ -22,32 +21,19 @@ using engine::Vec2;
 using namespace rooms;
 
 namespace {
-void playEffect(const char* file, bool loop = false) {
-    engine::Audio::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
-
 std::string numbered(const char* pattern, int n) {
     return engine::format(pattern, n);
 }
 
-// The hint arguments every room passes.
-constexpr float kHintScale = 0.5f;
-constexpr int kForever = -1;
-constexpr int kArrowRotation = 30;
-constexpr int kHandRotation = -30;
-
 // An item this faint is clean; each rubbing move takes this much away.
 constexpr int kFadeStep = 5;
 constexpr int kCleanBelow = 11;
-constexpr int kFoamed = 254;
-constexpr int kUsedToolOpacity = 180;
-constexpr int kPutAwayOpacity = 250;
 
 // Offsets that follow the finger, in design points.
 constexpr Vec2 kHeldWasteOffset{0, 30};
 }  // namespace
 
-Room_Clean::Room_Clean(const RoomPlan& plan) : plan_(plan) {}
+Room_Clean::Room_Clean(const RoomPlan& plan) : LevelScene(plan.level), plan_(plan) {}
 
 const ToolSpec& Room_Clean::tool(int t) const {
     return plan_.tools[t - 1];
@@ -70,27 +56,12 @@ bool Room_Clean::init() {
     toolsInHand.assign(tools, nullptr);
     jets.assign(tools, nullptr);
 
-    const LevelRow& row = levelRow(plan_.level);
-    setting_panel* settings = setting_panel::create();
-    *row.panelSlot = settings;
-    addChild(settings, 100);
-    for (int i = 0; i < row.hints.count; ++i) {
-        Hand_Indication* h = Hand_Indication::create();
-        row.hints.slots[i] = h;
-        addChild(h, 100);
-    }
+    buildPanelAndHints();
 
     for (const BuildRow& r : plan_.buildOrder) build(r);
     shareDirtLists();
     start();
     return true;
-}
-
-Hand_Indication* Room_Clean::hint(int i) const {
-    return levelRow(plan_.level).hints.slots[i];
-}
-setting_panel* Room_Clean::panel() const {
-    return *levelRow(plan_.level).panelSlot;
 }
 
 Sprite* Room_Clean::addScaledSprite(const char* picture, Vec2 at, int zOrder) {
@@ -200,12 +171,7 @@ void Room_Clean::buildToolTray() {
         toolIcons[t - 1] = icon;
     }
 
-    toolTip = Sprite::create("CloseNormal.png");
-    toolTip->setPosition(kParked);
-    const ScaleFactors f = scaleFactors();
-    toolTip->setScale(1.8f * f.x, 1.8f * f.y * ScaleXY);
-    addChild(toolTip, -55);
-    toolTip->setVisible(false);
+    toolTip = addToolTip();
 
     if (plan_.toolBuildOrder.empty()) {
         for (int t = 1; t <= toolCount(); ++t) buildToolInHand(t);
@@ -241,8 +207,7 @@ void Room_Clean::buildToolInHand(int t) {
 
 void Room_Clean::start() {
     if (plan_.handHintAtStart)
-        hint(0)->OneWayMove(wasteHome.front(), scaled(plan_.containers.front().place),
-                            kHandRotation, 1.0f, kHintScale, kForever);
+        handMove(wasteHome.front(), scaled(plan_.containers.front().place), 1.0f);
     finishBuild();
 }
 
@@ -292,7 +257,7 @@ void Room_Clean::Change_ObjParant() {
 
 void Room_Clean::West_Change_Zorde() {
     for (int i = 0; i < wasteCount(); ++i)
-        if (wasteObjects[i]->getOpacity() == 255) wasteObjects[i]->setLocalZOrder(i);
+        if (isActive(wasteObjects[i])) wasteObjects[i]->setLocalZOrder(i);
 }
 
 void Room_Clean::putAway() {
@@ -307,7 +272,7 @@ void Room_Clean::putAway() {
     const Landing& land = spec.landing;
     binTarget = {land.base.x + static_cast<float>(a % static_cast<uint32_t>(land.spreadX)),
                  land.base.y + static_cast<float>(b % static_cast<uint32_t>(land.spreadY))};
-    object->setOpacity(kPutAwayOpacity);
+    object->setOpacity(kDone);
     object->runAction(
         engine::sequence(engine::moveTo(0.2, kContainerDrop),
                          engine::callFunc([object] { object->setLocalZOrder(1); }),
@@ -339,8 +304,7 @@ bool Room_Clean::onTouchBegan(engine::Touch*, engine::Event*) {
 void Room_Clean::pickWaste() {
     for (int i = 0; i < wasteCount(); ++i) {
         Sprite* object = wasteObjects[i];
-        if (!object->getBoundingBox().containsPoint(touchPoint) || object->getOpacity() != 255)
-            continue;
+        if (!object->getBoundingBox().containsPoint(touchPoint) || !isActive(object)) continue;
         currentTool = kHoldingWaste;
         Tap_Sound();
         object->setLocalZOrder(plan_.heldZOrder);
@@ -348,31 +312,29 @@ void Room_Clean::pickWaste() {
         heldObject = i;
         isDragging = true;
         if (binnedCount == 0)
-            hint(0)->ArrowHint(scaled(plan_.containers[wasteContainer[i]].arrowAt), kArrowRotation,
-                               0, kHintScale, kForever);
+            arrowHint(0, scaled(plan_.containers[wasteContainer[i]].arrowAt), 0,
+                      {.rotation = kArrowTilt});
     }
 }
 
 void Room_Clean::pickTool() {
     for (int t = 1; t <= toolCount(); ++t) {
         Sprite* button = toolButtons[t - 1];
-        if (!button->getBoundingBox().containsPoint(touchPoint) || button->getOpacity() != 255)
-            continue;
+        if (!button->getBoundingBox().containsPoint(touchPoint) || !isActive(button)) continue;
         const ToolSpec& spec = tool(t);
         Tap_Sound();
         panel()->Hide_Panal();
         Tool_Out();
         currentTool = t;
         isDragging = true;
-        toolIcons[t - 1]->setOpacity(0);
+        toolIcons[t - 1]->setOpacity(kGone);
         Sprite* inHand = toolsInHand[t - 1];
-        inHand->setOpacity(255);
+        inHand->setOpacity(kActive);
         inHand->setPosition(touchPoint);
         if (jets[t - 1]) jets[t - 1]->resetSystem();
         for (int i = 0; i < dirtCount(t); ++i) {
             if (toolCanWork(t, i))
-                hint(i)->ArrowHint(dirt[t - 1][i]->getPosition(), spec.arrowRotation, 0, kHintScale,
-                                   kForever);
+                arrowHint(i, dirt[t - 1][i]->getPosition(), 0, {.rotation = spec.arrowRotation});
         }
         if (spec.pickSound) playEffect(spec.pickSound, true);
     }
@@ -392,14 +354,14 @@ void Room_Clean::moveHeld() {
     const ToolSpec& spec = tool(t);
     toolsInHand[t - 1]->setPosition(touchPoint);
     if (spec.probesWithTip) toolTip->setPosition(touchPoint + scaled(spec.tipOffset));
-    runDirtCheck(t);
+    (this->*spec.check)();
     if (spec.moveSound) restartMoveSound(spec);
 }
 
 void Room_Clean::restartMoveSound(const ToolSpec& spec) {
     if (moveSoundBusy) return;
     moveSoundBusy = true;
-    moveSoundId = engine::Audio::instance().playEffect(spec.moveSound, false, 1.0f, 0.0f, 1.0f);
+    moveSoundId = playEffect(spec.moveSound);
     scheduleOnce([this] { Sound_Allow(); }, spec.moveSoundEvery, "Sound_Allow");
 }
 
@@ -412,12 +374,8 @@ void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
     Sound_Allow();
     if (!isDragging) return;
 
-    engine::Audio::instance().stopAllEffects();
-    panel()->Show_Panal();
     isDragging = false;
-    inputOffFor(0.2f);
-    toolTip->setPosition(kParked);
-    hideAllArrows();
+    letGo(toolTip);
 
     if (currentTool == kHoldingWaste)
         dropWaste();
@@ -425,10 +383,6 @@ void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
         putToolDown();
     else
         releaseOwn();
-}
-
-void Room_Clean::hideAllArrows() {
-    for (int i = 0; i < levelRow(plan_.level).hints.count; ++i) hint(i)->HideArrow();
 }
 
 // An object counts only on its own container; anywhere else it goes home.
@@ -449,8 +403,9 @@ void Room_Clean::putToolDown() {
     const int t = currentTool;
     if (jets[t - 1]) jets[t - 1]->stopSystem();
     toolsInHand[t - 1]->runAction(engine::sequence(
-        engine::moveTo(0.2, toolButtons[t - 1]->getPosition()), engine::fadeTo(0.1, 0)));
-    toolIcons[t - 1]->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, 255),
+        engine::moveTo(0.2, toolButtons[t - 1]->getPosition()), engine::fadeTo(0.1, kGone)));
+    toolIcons[t - 1]->runAction(engine::sequence(engine::delayTime(0.2),
+                                                 engine::fadeTo(0.1, kActive),
                                                  engine::callFunc([this] { Tool_Come(); })));
 }
 
@@ -464,9 +419,9 @@ bool Room_Clean::toolCanWork(int t, int i) const {
     const int opacity = dirt[t - 1][i]->getOpacity();
     switch (tool(t).work) {
         case ToolWork::Fade:
-            return opacity != 0;
+            return opacity != kGone;
         case ToolWork::Foam:
-            return opacity == 255;
+            return opacity == kActive;
     }
     return false;
 }
@@ -494,13 +449,13 @@ void Room_Clean::runDirtCheck(int t) {
                     overlay->setOpacity(static_cast<uint8_t>(overlay->getOpacity() - kFadeStep));
                 if (faded >= kCleanBelow) continue;
                 BridgeClass::Appriciation();
-                item->setOpacity(0);
-                if (overlay) overlay->setOpacity(0);
+                item->setOpacity(kGone);
+                if (overlay) overlay->setOpacity(kGone);
                 hint(0)->Particle(item->getPosition(), 0, false);
                 break;
             }
             case ToolWork::Foam:
-                item->setOpacity(kFoamed);
+                item->setOpacity(kLocked);
                 if (overlay) overlay->setVisible(true);
                 BridgeClass::Appriciation();
                 break;
@@ -514,12 +469,11 @@ void Room_Clean::endToolStage(int t) {
     const ToolSpec& spec = tool(t);
     Sprite* button = toolButtons[t - 1];
     toolsInHand[t - 1]->runAction(
-        engine::sequence(engine::moveTo(0.2, button->getPosition()), engine::fadeTo(0.1, 0)));
+        engine::sequence(engine::moveTo(0.2, button->getPosition()), engine::fadeTo(0.1, kGone)));
     toolIcons[t - 1]->runAction(engine::sequence(engine::delayTime(0.2),
-                                                 engine::fadeTo(0.1, kUsedToolOpacity),
+                                                 engine::fadeTo(0.1, kUsedUp),
                                                  engine::callFunc([this] { Tool_Come(); })));
-    button->runAction(
-        engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kUsedToolOpacity)));
+    button->runAction(engine::sequence(engine::delayTime(0.2), engine::fadeTo(0.1, kUsedUp)));
     isDragging = false;
     if (!spec.endKeepsSounds) engine::Audio::instance().stopAllEffects();
     if (spec.parksProbeAtEnd) toolTip->setPosition(kParked);
@@ -538,10 +492,7 @@ int Room_Clean::stagesToFinish() const {
 
 void Room_Clean::Done_AllTool() {
     if (phaseCount < stagesToFinish() || !ownTasksDone()) return;
-    isLevel_Done[plan_.level] = true;
-    engine::Director::instance().store().setBool(levelDoneKey(plan_.level), true);
-    hint(0)->Particle({512, 384}, 0.1f, true);
-    panel()->OpenSetting_Pannal();
+    markLevelDone(0.1f);
 }
 
 Vec2 Room_Clean::touchToReach(int t, Vec2 target) const {

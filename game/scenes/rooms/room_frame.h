@@ -5,8 +5,8 @@
 #include "engine/core/particles/particle.h"
 #include "engine/core/scene/geometry.h"
 #include "engine/core/scene/node.h"
+#include "game/scenes/level_scene.h"
 #include "game/scenes/rooms/room_plan.h"
-#include "game/shared/screen_layer.h"
 
 class Hand_Indication;
 class setting_panel;
@@ -18,7 +18,7 @@ struct ToolSpec;
 // stage (every object into its own container), then the tool stages in any order (pick a tool
 // from the tray, work it over its items), then the level is done. A room is its RoomPlan and
 // tool table plus the few steps only it has, which it adds through the virtual hooks below.
-class Room_Clean : public ScreenLayer {
+class Room_Clean : public LevelScene {
   public:
     bool init() override;
 
@@ -33,7 +33,7 @@ class Room_Clean : public ScreenLayer {
     void West_Change_Zorde();
     void Done_AllTool();
     void Sound_Allow();
-    // The rooms' names for the checks of tools 1 to 5.
+    // The rooms' checks of tools 1 to 5 (the tool table's check column).
     void Green_Check() { runDirtCheck(1); }
     void WallDurt_Check() { runDirtCheck(2); }
     void Web_Check() { runDirtCheck(3); }
@@ -41,7 +41,6 @@ class Room_Clean : public ScreenLayer {
     void Water_Check() { runDirtCheck(5); }
 
     // --- what the scene shows, for the demo and the tests (they touch through the engine) ---
-    int level() const { return plan_.level; }
     int wasteCount() const { return static_cast<int>(wasteObjects.size()); }
     const engine::Sprite* wasteObject(int i) const { return wasteObjects[i]; }
     int containerCount() const { return static_cast<int>(containers.size()); }
@@ -97,13 +96,9 @@ class Room_Clean : public ScreenLayer {
     // The one dirt check of a tool: works on what the tool's working end touches; ends the
     // tool's stage when its last item is done.
     void runDirtCheck(int tool);
-    Hand_Indication* hint(int i) const;
-    setting_panel* panel() const;
     engine::Sprite* addScaledSprite(const char* picture, engine::Vec2 at, int zOrder = 0);
-    void hideAllArrows();
 
     // Fields as the room plays.
-    bool isDragging = false;
     int currentTool = rooms::kHoldingWaste;
     int phaseCount = 0;
     int binnedCount = 0;

@@ -8,9 +8,11 @@
 
 #include "engine/core/scene/director.h"
 #include "engine/headless/host.h"
-#include "game/levels/level_table.h"
 #include "game/scenes/rooms/Bedroom_Clean.h"
 #include "game/scenes/rooms/room_frame.h"
+#include "game/scenes/rooms/room_tools.h"
+#include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 #include "game/shared/screen_layer.h"
 
 namespace {
@@ -28,7 +30,13 @@ std::vector<Vec2> mapButtons() {
 }
 const std::vector<Vec2> kMapButtons = mapButtons();
 const std::vector<Vec2> kPanelButtons{{60, 710}, {60, 605}, {60, 500}, {60, 395}};
-const std::vector<Vec2> kToolButtons{{960, 646}, {960, 525}, {960, 403}, {960, 282}, {960, 159}};
+// The tray's buttons, where the rooms' tool table puts them.
+std::vector<Vec2> toolButtons() {
+    std::vector<Vec2> buttons;
+    for (const rooms::ToolSpec& tool : rooms::kRoomTools) buttons.push_back(tool.home);
+    return buttons;
+}
+const std::vector<Vec2> kToolButtons = toolButtons();
 
 constexpr Vec2 kWasteLift{0, 30};
 constexpr Vec2 kToyLift{0, 80};

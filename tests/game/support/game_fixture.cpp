@@ -8,6 +8,7 @@
 #include "engine/core/platform/trace.h"
 #include "game/app/GameApplication.h"
 #include "game/app/asset_setup.h"
+#include "game/services/BridgeClass.h"
 #include "game/shared/globals.h"
 
 namespace {
@@ -93,6 +94,13 @@ int GameTest::countTrace(const std::string& needle) const {
         auto sp = l.find(' ');
         if (sp != std::string::npos && l.find(needle, sp + 1) != std::string::npos) ++n;
     }
+    return n;
+}
+
+int GameTest::praises() const {
+    int n = 0;
+    for (const char* voice : BridgeClass::praiseVoices())
+        n += countTrace("sound \"" + std::string(voice) + "\"");
     return n;
 }
 

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene/director.h"
+#include "engine/core/scene/geometry.h"
 #include "engine/core/scene/node.h"
 #include "engine/headless/host.h"
+#include "tests/engine/support/fingers.h"
 
 // A fresh game for each test, driven the way a player drives it: touches at design points
 // and simulated time through the headless host, observed through the trace and node state.
@@ -30,11 +33,20 @@ class GameTest : public ::testing::Test {
 
     engine::Host& host() { return *host_; }
     void wait(double seconds) { host_->wait(seconds); }
-    void tap(float x, float y) { host_->tap({x, y}); }
-    void down(float x, float y) { host_->touchDown({x, y}); }
-    void move(float x, float y) { host_->touchMove({x, y}); }
-    void up(float x, float y) { host_->touchUp({x, y}); }
+    // Runs frames until `done` holds or `timeout` seconds pass.
+    bool waitUntil(const std::function<bool()>& done, double timeout) {
+        return engine::testing_support::waitUntil(*host_, done, timeout);
+    }
+
+    // --- the player's fingers, at design points (finger 0 unless a test uses more) ---
+    void press(engine::Vec2 p, int finger = 0) { fingers_.press(*host_, p, finger); }
+    void slide(engine::Vec2 p, int finger = 0) { fingers_.slide(*host_, p, finger); }  // + a frame
+    void lift(int finger = 0) { fingers_.lift(*host_, finger); }  // where that finger is
+    void tap(engine::Vec2 p, int finger = 0) { fingers_.tap(*host_, p, finger); }
+    engine::Vec2 fingerAt(int finger = 0) const { return fingers_.at(finger); }
     void back() { host_->backKey(); }
+    // The engine's one dispatcher lets touches through.
+    bool inputOn() const { return engine::Director::instance().getEventDispatcher().isEnabled(); }
 
     // Everything traced so far, and its lines.
     std::string trace() const { return traceText_.str(); }
@@ -42,6 +54,8 @@ class GameTest : public ::testing::Test {
     // Trace lines (without the time) that contain `needle`.
     int countTrace(const std::string& needle) const;
     bool traced(const std::string& needle) const { return countTrace(needle) > 0; }
+    // Praise voices played so far.
+    int praises() const;
     void clearTrace() { traceText_.str(""); }
 
     engine::Scene* runningScene() const { return engine::Director::instance().getRunningScene(); }
@@ -50,6 +64,7 @@ class GameTest : public ::testing::Test {
   private:
     void makeHost();
     std::unique_ptr<engine::Host> host_;
+    engine::testing_support::Fingers fingers_;
     std::unique_ptr<engine::Application> app_;
     std::ostringstream traceText_;
     std::string tempDir_;

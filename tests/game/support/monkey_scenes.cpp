@@ -2,8 +2,10 @@
 
 #include <map>
 
-#include "game/levels/level_table.h"
+#include "game/app/game_links.h"
 #include "game/scenes/dishes/dish_autoplay.h"
+#include "game/shared/globals.h"
+#include "game/shared/level_registry.h"
 
 namespace {
 // Scenes that may keep input off longer than a transition and a new screen's first second:
@@ -12,6 +14,8 @@ const std::map<std::string, double> kLongerGates{{"Aquarium_Clean", 4.64 + 1.0 +
 }  // namespace
 
 std::vector<MonkeyScene> monkeyScenes() {
+    // Cases are listed before any test starts the game; a test's own table stays as it is.
+    if (levelRows().empty()) linkGame();
     std::vector<MonkeyScene> scenes(2);
     scenes[0].name = "Main_Screen";
     scenes[1].name = "Level_Screen";

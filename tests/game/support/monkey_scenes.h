@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/scene/geometry.h"
+#include "tests/game/support/screen_points.h"
 
 class DemoFinger;
 
@@ -28,5 +29,3 @@ struct MonkeyScene {
 
 // The title screen, the level map and every row of the level table.
 std::vector<MonkeyScene> monkeyScenes();
-
-inline constexpr engine::Vec2 kPlayButton{695, 367};

@@ -35,6 +35,17 @@ inline engine::Sprite* spriteShowing(const std::string& picture) {
     return found.empty() ? nullptr : found.front();
 }
 
+// Particle systems of `file` among the node's children (the scenes burst their sparkles on a
+// hint indicator).
+inline int particleSystemsOn(const engine::Node& node, const std::string& file) {
+    int n = 0;
+    for (const engine::Node* child : node.getChildren()) {
+        auto* p = dynamic_cast<const engine::ParticleSystem*>(child);
+        if (p && p->file() == file) ++n;
+    }
+    return n;
+}
+
 inline engine::ParticleSystem* firstParticleSystem() {
     engine::ParticleSystem* found = nullptr;
     if (engine::Scene* scene = engine::Director::instance().getRunningScene()) {

@@ -1,4 +1,4 @@
-#include "engine/core/particles/particle_config.h"
+#include "engine/core/particles/internal/particle_config.h"
 
 #include <zlib.h>
 
