@@ -255,21 +255,24 @@ struct Job {
 };
 
 // Fills one row's run of pixels, `Table` from the modulated copy, else modulating each texel.
-// `Level`: the row's v is the same all along (a quad that is not turned).
-template <QuadBlend B, bool Table, bool Level>
+// `Level`: the row's v is the same all along (a quad that is not turned). `Clamped`: the
+// texel coordinates are kept to the quad's texels (without, they are known to stay there).
+template <QuadBlend B, bool Table, bool Level, bool Clamped = true>
 void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv, int64_t dv,
              const uint32_t* texels, int width, const Prepared& q) {
     const Colour& colour = q.colour;
     const int64_t minU = q.minU, maxU = q.maxU, minV = q.minV, maxV = q.maxV;
+    auto keep = [](int64_t i, int64_t lo, int64_t hi)
+                    FILLER_INLINE_LAMBDA { return Clamped ? std::clamp(i, lo, hi) : i; };
     const uint32_t* line = texels;
     if constexpr (Level) line = texels + std::clamp<int64_t>(fv >> 16, minV, maxV) * width;
     auto next = [&]() FILLER_INLINE_LAMBDA {
-        const int64_t iu = std::clamp<int64_t>(fu >> 16, minU, maxU);
+        const int64_t iu = keep(fu >> 16, minU, maxU);
         fu += du;
         if constexpr (Level) {
             return line[iu];
         } else {
-            const int64_t iv = std::clamp<int64_t>(fv >> 16, minV, maxV);
+            const int64_t iv = keep(fv >> 16, minV, maxV);
             fv += dv;
             return texels[iv * width + iu];
         }
@@ -303,6 +306,53 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
         else
             put<B>(row[x], modulated<B>(t, colour));
     }
+}
+
+// Narrows the steps [lo, hi) to those i at which value + i * step lies in [low, high].
+void keepSteps(int64_t value, int64_t step, int64_t low, int64_t high, int& lo, int& hi) {
+    auto inside = [&](int i) {
+        const int64_t v = value + i * step;
+        return v >= low && v <= high;
+    };
+    if (lo >= hi) return;
+    if (step == 0) {
+        if (!inside(lo)) hi = lo;
+        return;
+    }
+    double a = static_cast<double>(low - value) / static_cast<double>(step);
+    double b = static_cast<double>(high - value) / static_cast<double>(step);
+    if (a > b) std::swap(a, b);
+    const double first = std::max<double>(lo, std::ceil(a));
+    const double last = std::min<double>(hi - 1, std::floor(b));
+    if (!(first <= last)) {
+        hi = lo;
+        return;
+    }
+    // The steps in between are inside once both ends are: the value runs in a straight line.
+    int f = static_cast<int>(first), l = static_cast<int>(last);
+    while (f <= l && !inside(f)) ++f;
+    while (l >= f && !inside(l)) --l;
+    if (f > l) {
+        hi = lo;
+        return;
+    }
+    lo = f, hi = l + 1;
+}
+
+// One row's run of a turned quad: the stretch whose texel coordinates stay inside the
+// picture (most of it) samples without keeping them there, the ends with.
+template <QuadBlend B, bool Table>
+void fillTurnedRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv, int64_t dv,
+                   const uint32_t* texels, int width, const Prepared& q) {
+    int lo = 0, hi = to - from;
+    keepSteps(fu, du, int64_t{q.minU} << 16, (int64_t{q.maxU} << 16) + 0xFFFF, lo, hi);
+    keepSteps(fv, dv, int64_t{q.minV} << 16, (int64_t{q.maxV} << 16) + 0xFFFF, lo, hi);
+    if (lo >= hi) return fillRun<B, Table, false>(row, from, to, fu, du, fv, dv, texels, width, q);
+    fillRun<B, Table, false>(row, from, from + lo, fu, du, fv, dv, texels, width, q);
+    fillRun<B, Table, false, false>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv, dv,
+                                    texels, width, q);
+    fillRun<B, Table, false>(row, from + hi, to, fu + hi * du, du, fv + hi * dv, dv, texels, width,
+                             q);
 }
 
 // `count` texels one for one onto `count` pixels, the texels read backwards when `Mirrored`
@@ -525,11 +575,11 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom, uint32
             if (level)
                 fillRun<B, true, true>(row, from, to, fu, du, fv, dv, source, w, q);
             else
-                fillRun<B, true, false>(row, from, to, fu, du, fv, dv, source, w, q);
+                fillTurnedRun<B, true>(row, from, to, fu, du, fv, dv, source, w, q);
         } else if (level) {
             fillRun<B, false, true>(row, from, to, fu, du, fv, dv, source, w, q);
         } else {
-            fillRun<B, false, false>(row, from, to, fu, du, fv, dv, source, w, q);
+            fillTurnedRun<B, false>(row, from, to, fu, du, fv, dv, source, w, q);
         }
     }
 }
