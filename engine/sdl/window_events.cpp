@@ -30,7 +30,33 @@ bool WindowEvents::pump() {
     return !closed_;
 }
 
+bool WindowEvents::keptFromGame(const SDL_Event& e) {
+    if (e.type == SDL_KEYUP && e.key.keysym.scancode == takeOverKey_) {
+        takeOverKey_ = SDL_SCANCODE_UNKNOWN;
+        return true;
+    }
+    if (!watching_) return false;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            takeOverKey_ = e.key.keysym.scancode;
+            tookOver_ = true;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            tookOver_ = true;
+            return true;
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return true;
+    }
+    return false;
+}
+
 void WindowEvents::handle(const SDL_Event& e) {
+    if (keptFromGame(e)) return;
     switch (e.type) {
         case SDL_QUIT:
             closed_ = true;

@@ -21,12 +21,18 @@ class WindowEvents {
     void handle(const SDL_Event& event);
     bool closed() const { return closed_; }
     bool inBackground() const { return background_; }
+    // While the game plays itself, the player's input is not passed on: the first key press,
+    // click or touch takes the game over (and is not passed on either, nor its release).
+    void watchForPlayer() { watching_ = true; }
+    void stopWatching() { watching_ = false; }
+    bool playerTookOver() const { return tookOver_; }
 
   private:
     void enterBackground();
     void enterForeground();
     void resized(int width, int height);
     void finger(const SDL_TouchFingerEvent& e);
+    bool keptFromGame(const SDL_Event& e);
 
     Application& app_;
     bool closed_ = false;
@@ -34,6 +40,9 @@ class WindowEvents {
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> engine touch id (the mouse is 0)
     int nextTouchId_ = 1;
+    bool watching_ = false;
+    bool tookOver_ = false;
+    SDL_Scancode takeOverKey_ = SDL_SCANCODE_UNKNOWN;  // its release is not the game's either
 };
 
 }  // namespace engine

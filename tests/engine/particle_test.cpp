@@ -20,6 +20,7 @@
 #include "engine/core/platform/random.h"
 #include "engine/core/platform/trace.h"
 #include "engine/core/scene/ref.h"
+#include "tests/support/shared_samples.h"
 
 namespace engine {
 namespace {
@@ -378,6 +379,7 @@ TEST(ParticleConfigParse, TruncatedEmbeddedPictureIsReported) {
 
 // The real exports, XML and binary: the facts that a misread form or key would change.
 TEST(ParticleConfigParse, ReadsTheSampleExports) {
+    GW_NEEDS_SAMPLES("particle-samples");
     struct Case {
         const char* file;
         int emitterType, maxParticles, source, destination;

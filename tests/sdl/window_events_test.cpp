@@ -186,6 +186,45 @@ TEST_F(WindowEventsTest, MinimisingAndRestoringGoToTheBackgroundAndBackOnce) {
     EXPECT_EQ(app.foregrounds, 1);
 }
 
+// While the game plays itself the player's input is held back; the first key, click or touch
+// takes the game over, and neither it nor its release reaches the game. After that the
+// player's input does.
+TEST_F(WindowEventsTest, WhileWatchedThePlayersFirstKeyOrClickTakesOverAndDoesNothingElse) {
+    SDL_Event escapeDown = keyUp(SDL_SCANCODE_ESCAPE);
+    escapeDown.type = SDL_KEYDOWN;
+    struct Case {
+        const char* label;
+        std::vector<SDL_Event> takeOver;  // the player's first input, and its release
+    };
+    const Case cases[] = {
+        {"Escape", {escapeDown, keyUp(SDL_SCANCODE_ESCAPE)}},
+        {"a click",
+         {mouse(SDL_MOUSEBUTTONDOWN, 512, 384), mouse(SDL_MOUSEMOTION, 600, 300),
+          mouse(SDL_MOUSEBUTTONUP, 600, 300)}},
+        {"a finger", {finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), finger(SDL_FINGERUP, 4, 0.5f, 0.5f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowEvents watched(app);
+        seen = {};
+        watched.watchForPlayer();
+        watched.handle(mouse(SDL_MOUSEMOTION, 10, 10));
+        EXPECT_FALSE(watched.playerTookOver()) << "moving the mouse is no taking over";
+        watched.handle(c.takeOver.front());
+        EXPECT_TRUE(watched.playerTookOver());
+        watched.stopWatching();
+        for (size_t i = 1; i < c.takeOver.size(); ++i) watched.handle(c.takeOver[i]);
+        EXPECT_TRUE(seen.touches.empty());
+        EXPECT_EQ(seen.backKeys, 0);
+        // From now on the player plays.
+        watched.handle(keyUp(SDL_SCANCODE_ESCAPE));
+        watched.handle(mouse(SDL_MOUSEBUTTONDOWN, 512, 384));
+        watched.handle(mouse(SDL_MOUSEBUTTONUP, 512, 384));
+        EXPECT_EQ(seen.backKeys, 1);
+        EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 0 512,384", "ended 0 512,384"}));
+    }
+}
+
 TEST_F(WindowEventsTest, ClosingTheWindowEndsThePump) {
     EXPECT_FALSE(events.closed());
     events.handle(window(SDL_WINDOWEVENT_CLOSE));

@@ -54,6 +54,27 @@ TEST_F(WindowHostTest, ScriptRunsRealFramesInTheWindowAndItsScreenshotIsTheWindo
     EXPECT_TRUE(std::filesystem::is_directory(dir() + "/writable"));
 }
 
+// As headless: the run ends with the script, whether it quits or not.
+TEST_F(WindowHostTest, AScriptWithoutQuitEndsTheWindowRunWithStatusZero) {
+    app.build = [] { return Scene::create(); };
+    EXPECT_EQ(runWindow(app, windowOptions("wait 0.05\necho done\n")), 0);
+}
+
+// The demo plays through the driver it is given, in the window's frames; its status is the
+// run's.
+TEST_F(WindowHostTest, WhatPlaysItselfRunsInTheWindowsFramesAndGivesTheStatus) {
+    app.build = [] { return Scene::create(); };
+    HostOptions options = windowOptions("");
+    options.script.clear();
+    int frames = 0;
+    const auto play = [&frames](FrameDriver& driver) {
+        for (; frames < 6 && !driver.quitRequested(); ++frames) driver.frame();
+        return 7;
+    };
+    EXPECT_EQ(runWindow(app, options, {}, play), 7);
+    EXPECT_EQ(frames, 6);
+}
+
 TEST_F(WindowHostTest, BadScriptLineEndsTheWindowWithStatusTwo) {
     app.build = [] { return Scene::create(); };
     EXPECT_EQ(runWindow(app, windowOptions("wait 0.05\nfly away\n")), 2);
