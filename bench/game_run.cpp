@@ -14,13 +14,14 @@
 
 namespace bench {
 
-GameRun::GameRun(bool withRenderer) {
+GameRun::GameRun(bool withRenderer, engine::Size frameSize) {
     resetForFreshStart();
     engine::trace::setSink(nullptr);
 
     engine::HostOptions options;
     options.headless = true;
     options.seed = 1;
+    options.frameSize = frameSize;
     options.writable = (std::filesystem::temp_directory_path() / "gw-bench/").string();
     setUpGameAssets(options.assets);
     host_ = std::make_unique<engine::Host>(options);

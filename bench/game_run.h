@@ -11,7 +11,8 @@ namespace bench {
 // renderer attached (as `--headless --script` runs have it), driven through its host.
 class GameRun {
   public:
-    explicit GameRun(bool withRenderer);
+    // `frameSize`: the window's (and the software frame's) pixels.
+    explicit GameRun(bool withRenderer, engine::Size frameSize = {1024, 768});
     ~GameRun();
     engine::Host& host() { return *host_; }
     // The software renderer, when attached.

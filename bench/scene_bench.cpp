@@ -1,10 +1,13 @@
 // One simulated frame of each real screen, idle and while a finger drags, as the headless
 // runner runs it (software renderer attached, drawing only on demand), with the heap
-// allocations per frame; and the self-playing demo's simulated time against wall time.
+// allocations per frame; every screen drawn in full at three window sizes, beside one cached
+// frame copy; and the self-playing demo's simulated time against wall time.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -13,6 +16,7 @@
 #include "bench/alloc_counter.h"
 #include "bench/game_run.h"
 #include "engine/core/scene/director.h"
+#include "engine/sdl/band_workers.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_links.h"
 #include "game/scenes/rooms/room_frame.h"
@@ -58,11 +62,14 @@ void reach(engine::Host& host, const Screen& screen) {
 
 // Idle frames run as a script's `wait` runs them, with the software renderer attached (it
 // draws nothing unless a picture is taken). While a finger drags, a move lands between every
-// two frames; the renderer would draw the frame before each move (so that a screenshot then
-// still shows it), which is the drawn-frame benchmark below, so it is left out here.
+// two frames, and the renderer draws the frame before each move (so that a screenshot then
+// still shows it): the drag's frames include that drawing, on one drawing thread.
 void sceneFrame(benchmark::State& state, const Screen& screen, bool dragging) {
-    bench::GameRun run(!dragging);
+    bench::GameRun run(true);
     if (!run.started()) return state.SkipWithError("the game did not start");
+    engine::BandWorkers& workers = engine::BandWorkers::instance();
+    const int machineBands = workers.bands();
+    workers.setBands(1);
     engine::Host& host = run.host();
     reach(host, screen);
     Vec2 at = dragStart();
@@ -82,25 +89,71 @@ void sceneFrame(benchmark::State& state, const Screen& screen, bool dragging) {
     state.counters["allocs/frame"] = benchmark::Counter(
         static_cast<double>(bench::allocations() - before), benchmark::Counter::kAvgIterations);
     if (dragging) host.touchUp(at);
+    workers.setBands(machineBands);
 }
 
-// A frame drawn in full by the software renderer at 1024 x 768, as a window or a screenshot
-// draws it.
-void drawnFrame(benchmark::State& state, const Screen& screen) {
-    bench::GameRun run(true);
+// Frames drawn in full by the software renderer, as a window draws them, at a window size and
+// with a number of drawing threads. One run draws a whole cycle of the screen's motion (the
+// title's rays turn half a turn in 2 s, which brings back every angle they cost; elsewhere
+// half a second) and reports its median frame (the time) and its worst.
+struct DrawnSize {
+    const char* name;
+    int width, height, threads;
+};
+constexpr DrawnSize kDrawnSizes[] = {
+    {"1024x768", 1024, 768, 1}, {"1920x1080", 1920, 1080, 2}, {"3840x2160", 3840, 2160, 2}};
+
+void drawnFrame(benchmark::State& state, const Screen& screen, const DrawnSize& size) {
+    engine::BandWorkers& workers = engine::BandWorkers::instance();
+    const int machineBands = workers.bands();
+    workers.setBands(size.threads);
+    state.SetLabel(std::to_string(workers.bands()) +
+                   (workers.bands() == 1 ? " drawing thread" : " drawing threads"));
+    bench::GameRun run(true, {static_cast<float>(size.width), static_cast<float>(size.height)});
     if (!run.started() || !run.video()) return state.SkipWithError("no game or no renderer");
     engine::Host& host = run.host();
     reach(host, screen);
     engine::SdlRenderer& renderer = run.video()->renderer();
     host.frame();
     renderer.settle();
-    const uint64_t before = bench::allocations();
+    const int frames = screen.name == "title" ? 120 : 30;
+    std::vector<double> times(static_cast<size_t>(frames));
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        host.frame();
-        renderer.settle();
+        const uint64_t before = bench::allocations();
+        for (double& t : times) {
+            const auto start = std::chrono::steady_clock::now();
+            host.frame();
+            renderer.settle();
+            t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        allocations += bench::allocations() - before;
+        std::sort(times.begin(), times.end());
+        state.SetIterationTime(times[times.size() / 2]);
+        state.counters["worst_ms"] = times.back() * 1e3;
     }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / (static_cast<double>(frames) * state.iterations());
+    workers.setBands(machineBands);
+}
+
+// The yardstick the drawn frames are given in: one cached 1024 x 768 picture copied over a
+// 1024 x 768 software frame of the same pixel format, the cheapest full frame there is.
+void BM_FrameCopy(benchmark::State& state) {
+    auto renderer = engine::SdlRenderer::createSoftware(1024, 768);
+    SDL_Renderer* sdl = renderer ? renderer->sdlRenderer() : nullptr;
+    SDL_Texture* picture =
+        sdl ? SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 768)
+            : nullptr;
+    if (!picture) return state.SkipWithError("no software renderer");
+    std::vector<Uint32> pixels(1024 * 768, 0xff336699u);
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), 1024 * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    for (auto _ : state) {
+        SDL_RenderCopy(sdl, picture, nullptr, nullptr);
+        SDL_RenderFlush(sdl);
+    }
+    SDL_DestroyTexture(picture);
 }
 
 // The demo plays every level it knows; its progress lines go nowhere meanwhile.
@@ -137,11 +190,17 @@ void registerScreens() {
             })->Unit(benchmark::kMicrosecond);
         }
     }
-    for (const Screen& s : kScreens) {
-        const std::string name = "BM_DrawnFrame/" + s.name;
-        benchmark::RegisterBenchmark(name.c_str(), [&s](benchmark::State& st) {
-            drawnFrame(st, s);
-        })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameCopy/1024x768", BM_FrameCopy)
+        ->Unit(benchmark::kMillisecond);
+    for (const DrawnSize& size : kDrawnSizes) {
+        for (const Screen& s : kScreens) {
+            const std::string name = "BM_DrawnFrame/" + s.name + "/" + size.name;
+            benchmark::RegisterBenchmark(
+                name.c_str(), [&s, &size](benchmark::State& st) { drawnFrame(st, s, size); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("BM_Autoplay", BM_AutoplaySimulatedPerWallSecond)
         ->UseManualTime()

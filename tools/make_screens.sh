@@ -89,7 +89,7 @@ fi
 # A finished level: the self-playing demo takes a picture of each level it completes when
 # there is no display (SDL's dummy video driver stands for none here).
 demo=$(mktemp -d)
-SDL_VIDEODRIVER=dummy "$game" --writable "$demo" >/dev/null 2>&1 || true
+SDL_VIDEODRIVER=dummy "$game" --writable "$demo" --store "$demo/store.json" >/dev/null 2>&1 || true
 if [ -f "$demo/screens/level-2.png" ]; then
     cp "$demo/screens/level-2.png" "$out/bathroom_done.png"
     echo "make_screens: $out/bathroom_done.png"

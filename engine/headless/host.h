@@ -28,6 +28,10 @@ struct HostOptions {
     std::vector<std::string> assets;
     std::optional<uint32_t> seed;
     Size frameSize{1024, 768};
+    // The window's clock against real time (the headless runner runs as fast as it can).
+    double speed = 1;
+    // In a window, the player plays on once the script or the demo is done.
+    bool handOver = false;
     std::vector<std::string> flags;  // other "--name" switches the game defines (--autoplay)
     bool hasFlag(const std::string& f) const;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/headless/host.h"
+#include "engine/headless/script_text.h"
 
 namespace engine {
 
@@ -15,7 +16,8 @@ bool HostOptions::hasFlag(const std::string& f) const {
 std::string hostUsage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--script FILE|-] [--trace] [--store FILE] [--writable DIR]"
-           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH] [--labels]";
+           " [--assets DIR]... [--record FILE] [--seed N] [--frame-size WxH] [--labels]"
+           " [--speed FACTOR] [--hand-over]";
 }
 
 std::string hostOptionTable() {
@@ -30,8 +32,10 @@ std::string hostOptionTable() {
            "  --record FILE     write the player's input, frame by frame, as a script to FILE\n"
            "  --seed N          seed of the one random source (0 to 4294967295)\n"
            "  --frame-size WxH  the window's frame size in pixels (default 1024x768)\n"
+           "  --speed FACTOR    a window runs FACTOR times real time (0.1 to 1000, default 1)\n"
+           "  --hand-over       in a window, the player plays on after the script or the demo\n"
            "  --labels          draw each visible picture's name and box over the frames\n"
-           "  --help            print this and exit\n"
+           "  -h, --help        print this and exit\n"
            "  --version         print the version and exit\n";
 }
 
@@ -40,11 +44,11 @@ bool checkHostPaths(const HostOptions& o, std::string& error) {
     std::error_code ec;
     if (!o.script.empty() && o.script != "-") {
         if (!fs::exists(o.script, ec)) {
-            error = "cannot read script '" + o.script + "': no such file";
+            error = "cannot read script '" + shownText(o.script) + "': no such file";
             return false;
         }
         if (fs::is_directory(o.script, ec)) {
-            error = "cannot read script '" + o.script + "': it is a folder";
+            error = "cannot read script '" + shownText(o.script) + "': it is a folder";
             return false;
         }
     }
@@ -90,7 +94,7 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             return true;
         };
         std::string v;
-        if (a == "--help") {
+        if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
@@ -115,27 +119,42 @@ std::optional<HostOptions> parseHostOptions(int argc, char** argv, std::string& 
             if (!value(v)) return std::nullopt;
             uint32_t seed;
             if (!parseUnsigned(v, seed)) {
-                error = "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
+                error = "--seed takes a whole number from 0 to 4294967295, not " + shownToken(v);
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--hand-over") {
+            o.handOver = true;
+        } else if (a == "--speed") {
+            if (!value(v)) return std::nullopt;
+            double speed = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), speed);
+            if (ec != std::errc() || p != v.data() + v.size() || !(speed >= 0.1 && speed <= 1000)) {
+                error = "--speed takes a factor from 0.1 to 1000, not " + shownToken(v);
+                return std::nullopt;
+            }
+            o.speed = speed;
         } else if (a == "--frame-size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
             uint32_t w = 0, h = 0;
             if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) ||
                 !parseUnsigned(v.substr(x + 1), h) || w == 0 || h == 0 || w > 16384 || h > 16384) {
-                error =
-                    "--frame-size takes WIDTHxHEIGHT in pixels (such as 1024x768), not '" + v + "'";
+                error = "--frame-size takes WIDTHxHEIGHT in pixels (such as 1024x768), not " +
+                        shownToken(v);
                 return std::nullopt;
             }
             o.frameSize = {static_cast<float>(w), static_cast<float>(h)};
         } else if (std::find(gameFlags.begin(), gameFlags.end(), a) != gameFlags.end()) {
             o.flags.push_back(a);
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option " + shownToken(a);
             return std::nullopt;
         }
+    }
+    if (o.headless && o.handOver) {
+        error = "--hand-over needs a window; a headless run has no player";
+        return std::nullopt;
     }
     return o;
 }

@@ -195,8 +195,9 @@ bool Host::runCommand(const std::string& rawLine, std::string& error) {
 
 int Host::runScript(std::istream& in, const std::string& name, bool interactive) {
     std::string line;
+    ScriptLineReader reader(in);
     for (int number = 1; !quitRequested(); ++number) {
-        const ScriptLine got = readScriptLine(in, line);
+        const ScriptLine got = reader.read(line);
         if (got == ScriptLine::End) break;
         std::string error;
         if (got == ScriptLine::TooLong) {
@@ -204,7 +205,7 @@ int Host::runScript(std::istream& in, const std::string& name, bool interactive)
         }
         if (!error.empty() || !runCommand(line, error)) {
             trace::flush();
-            std::cerr << name << ":" << number << ": " << error << "\n";
+            std::cerr << shownText(name) << ":" << number << ": " << error << "\n";
             return 2;
         }
         if (interactive) trace::flush();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/platform/shown_text.h"
+
 namespace engine {
 
 // The bounds of the script language. A number outside them is a script error, not a crash, an
@@ -17,12 +19,21 @@ inline constexpr size_t kScriptMaxLineBytes = 4096;
 
 enum class ScriptLine { Read, TooLong, End };
 
-// Reads one line (without its newline) of at most kScriptMaxLineBytes bytes; a longer line is
-// consumed up to its newline without keeping it, so a huge line costs no memory.
-ScriptLine readScriptLine(std::istream& in, std::string& line);
+// Reads a script line by line, the way editors on every system write text: a UTF-8 byte-order
+// mark at the start is skipped, and CR, LF and CRLF each end a line.
+class ScriptLineReader {
+  public:
+    explicit ScriptLineReader(std::istream& in) : in_(in) {}
+    // One line (without its end) of at most kScriptMaxLineBytes bytes; a longer line is
+    // consumed up to its end without keeping it, so a huge line costs no memory. A LF that
+    // follows a CR is taken with the next line, so reading never waits for the byte after a
+    // line's end (standard input gives lines as they are typed).
+    ScriptLine read(std::string& line);
 
-// A token as messages show it: in single quotes, at most 40 characters, control characters
-// and bytes that are not UTF-8 written as \xNN, "..." when cut.
-std::string shownToken(std::string_view token);
+  private:
+    std::istream& in_;
+    bool first_ = true;
+    bool afterCarriageReturn_ = false;
+};
 
 }  // namespace engine

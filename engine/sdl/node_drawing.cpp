@@ -51,6 +51,7 @@ class Mesh {
     }
     void draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend) {
         if (indices_.empty()) return;
+        fillHeldQuads();  // what the filler holds lies below
         if (texture) {
             SDL_SetTextureBlendMode(texture, blend);
             SDL_SetTextureAlphaMod(texture, 255);
@@ -93,6 +94,7 @@ bool isAxisAligned(const Affine& m) {
 void copyAxisAligned(const DrawTarget& t, const TextureCache::Picture& picture, const Affine& m,
                      const Rect& r, SDL_FRect source, Uint8 alpha, bool mirrored) {
     SDL_Texture* texture = picture.texture;
+    fillHeldQuads();  // what the filler holds lies below
     const Vec2 p0 = m.apply({r.minX(), r.minY()}), p1 = m.apply({r.maxX(), r.maxY()});
     SDL_FRect dest{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
                    std::abs(p1.y - p0.y)};
@@ -135,6 +137,35 @@ void copyAxisAligned(const DrawTarget& t, const TextureCache::Picture& picture, 
     }
 }
 
+// A rectangle of node space (`part` of the picture, in fractions of it, top down) filled
+// straight into the frame's pixels, when they can be written and the picture's texels are
+// at hand; false when the renderer has to draw it. Exact rectangles for unturned, unscaled
+// copies; an opaque picture at full opacity replaces what is below.
+bool fillPicture(const DrawTarget& t, const TextureCache::Picture& picture, const Affine& m,
+                 const Rect& r, const SDL_FRect& part, Uint8 alpha, bool mirrored) {
+    PixelTarget pixels;
+    if (!picture.texels || !fillerPixels(t.surface, pixels)) return false;
+    Vec2 c[4];  // bottom left, bottom right, top left, top right
+    rectCorners(m, r, c);
+    const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    const float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    if (!(x1 > 0 && y1 > 0 && x0 < static_cast<float>(pixels.width) &&
+          y0 < static_cast<float>(pixels.height)))
+        return true;  // off the frame (parked nodes, for one)
+    const Vec2 origin = mirrored ? c[3] : c[2];
+    const Vec2 across = (mirrored ? c[2] : c[3]) - origin;
+    const Vec2 down = (mirrored ? c[1] : c[0]) - origin;
+    const TexturedQuad quad{
+        origin.x, origin.y, across.x, across.y, down.x, down.y,          255,
+        255,      255,      alpha,    part.x,   part.y, part.x + part.w, part.y + part.h};
+    const bool cover = picture.opaque && alpha == SDL_ALPHA_OPAQUE;
+    SDL_RenderFlush(t.renderer);  // what the renderer still owes lies below
+    fillQuads(pixels, *picture.texels, cover ? QuadBlend::copy : QuadBlend::blend, &quad, 1);
+    return true;
+}
+
 SDL_FRect wholeTexture(const TextureCache::Picture& picture) {
     return {0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)};
 }
@@ -147,9 +178,13 @@ void drawSprite(const Sprite* sprite, const Affine& m, const DrawTarget& t) {
     const Size size = sprite->getContentSize();
     if (size.width <= 0 || size.height <= 0) return;
     const TextureCache::Picture& picture = t.textures->pictureFor(
-        *sprite, [sprite]() -> const std::string& { return sprite->getTexture(); });
+        *sprite, [sprite]() -> const std::string& { return sprite->getTexture(); },
+        t.surface != nullptr);
     SDL_Texture* texture = picture.texture;
     if (!texture) return;
+    if (fillPicture(t, picture, m, {0, 0, size.width, size.height}, {0, 0, 1, 1},
+                    toByte(nodeAlpha(sprite, t)), sprite->isFlippedX()))
+        return;
     if (isAxisAligned(m))
         return copyAxisAligned(t, picture, m, {0, 0, size.width, size.height},
                                wholeTexture(picture), toByte(nodeAlpha(sprite, t)),
@@ -169,10 +204,13 @@ void drawProgress(const ProgressTimer* bar, const Affine& m, const DrawTarget& t
     const Rect filled = bar->filledRect();
     if (size.width <= 0 || size.height <= 0 || filled.size.width <= 0 || filled.size.height <= 0)
         return;
-    const TextureCache::Picture& picture =
-        t.textures->pictureFor(*bar, [bar] { return bar->picture(); });
+    const TextureCache::Picture& picture = t.textures->pictureFor(
+        *bar, [bar] { return bar->picture(); }, t.surface != nullptr);
     SDL_Texture* texture = picture.texture;
     if (!texture) return;
+    const SDL_FRect filledPart{filled.minX() / size.width, 1 - filled.maxY() / size.height,
+                               filled.size.width / size.width, filled.size.height / size.height};
+    if (fillPicture(t, picture, m, filled, filledPart, toByte(nodeAlpha(bar, t)), false)) return;
     if (isAxisAligned(m)) {
         const SDL_FRect all = wholeTexture(picture);
         const float kx = all.w / size.width, ky = all.h / size.height;
@@ -212,6 +250,7 @@ void drawNode(Node* node, const Affine& m, const DrawTarget& t) {
         case Kind::Particles:
             return drawParticleSystem(static_cast<ParticleSystem*>(node), m, t);
         case Kind::Skeleton:
+            fillHeldQuads();  // skeletons are drawn by the renderer, over what is held
             return drawSkeletonNode(static_cast<SkeletonAnimation*>(node), m, t);
         case Kind::Unknown:
         case Kind::Nothing:
@@ -231,6 +270,14 @@ void walk(Node* node, const Affine& parentToPixels, const DrawTarget& t) {
 }
 
 }  // namespace
+
+bool fillerPixels(SDL_Surface* surface, PixelTarget& out) {
+    if (!surface || !surface->pixels || SDL_MUSTLOCK(surface)) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    out = {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+    return true;
+}
 
 Affine stretchDesignOver(Size design, int pixelWidth, int pixelHeight) {
     const float sx = design.width > 0 ? static_cast<float>(pixelWidth) / design.width : 1;

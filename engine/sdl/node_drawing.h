@@ -4,6 +4,7 @@
 
 #include "engine/core/scene/geometry.h"
 #include "engine/core/scene/node.h"
+#include "engine/sdl/quad_filler.h"
 #include "engine/sdl/texture_cache.h"
 
 namespace engine {
@@ -19,14 +20,18 @@ struct DrawTarget {
     int width = 0, height = 0;  // of the target, in pixels
     // Cut pictures to the target before copying (SDL's software renderer needs it to be quick).
     bool clipCopies = false;
-    // The software renderer's own frame, when it is what is drawn on: particles are filled
-    // straight into its pixels (null: everything goes through the renderer).
+    // The software renderer's own frame, when it is what is drawn on: pictures and particles
+    // are filled straight into its pixels (null: everything goes through the renderer).
     SDL_Surface* surface = nullptr;
     // Drawing into an off-screen texture of SDL's software renderer (pictures taken off screen):
     // particles are filled into a copy read back from it, which is then copied back, so such a
     // picture shows them exactly as the frame does. Slow; never used for frames.
     bool readBack = false;
 };
+
+// A surface's pixels as the quad filler writes them, when it can: 32-bit words in its order,
+// no lock needed.
+bool fillerPixels(SDL_Surface* surface, PixelTarget& out);
 
 // The mapping that stretches a design area exactly over a target of the given pixel size.
 Affine stretchDesignOver(Size design, int pixelWidth, int pixelHeight);

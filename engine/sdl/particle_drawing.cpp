@@ -253,16 +253,6 @@ bool fillerBlend(SDL_BlendMode mode, QuadBlend& out) {
     }
 }
 
-// The software target's pixels, when the filler can write them: 32-bit words in the order
-// it writes.
-bool fillerTarget(SDL_Surface* surface, PixelTarget& out) {
-    if (!surface || !surface->pixels) return false;
-    const Uint32 format = surface->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
-    out = {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
-    return true;
-}
-
 // Fills quads into the renderer's current (off-screen) target through a copy read back from
 // it: exactly what filling the frame straight would give. Only pictures taken off screen come
 // here, so the copy's buffer and texture are made per call.
@@ -276,7 +266,7 @@ void fillThroughCopy(const DrawTarget& t, const Texels& picture, QuadBlend blend
         SDL_RenderReadPixels(t.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, copy->pixels,
                              copy->pitch) == 0) {
         PixelTarget pixels;
-        if (fillerTarget(copy, pixels))
+        if (fillerPixels(copy, pixels))
             fillQuads(pixels, picture, blend, quads.data(), quads.size());
         SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
         if (SDL_UpdateTexture(back, nullptr, copy->pixels, copy->pitch) != 0 ||
@@ -339,7 +329,7 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
     // Straight into a software target's pixels where that is possible: SDL's own triangle
     // filler works out every pixel's texel by division, ten times the cost.
     PixelTarget pixels;
-    const bool straight = fillerTarget(t.surface, pixels) && !SDL_MUSTLOCK(t.surface);
+    const bool straight = fillerPixels(t.surface, pixels);
     const bool direct = straight || (t.readBack && t.width > 0 && t.height > 0);
     const ParticlePicture picture = particlePicture(system, *config, t, direct);
     SDL_Texture* texture = picture.texture;
@@ -438,6 +428,7 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
         return;
     }
     if (b.indices.empty()) return;
+    fillHeldQuads();  // what the filler holds lies below
     if (SDL_RenderGeometry(t.renderer, texture, b.vertices.data(),
                            static_cast<int>(b.vertices.size()), b.indices.data(),
                            static_cast<int>(b.indices.size())) != 0) {

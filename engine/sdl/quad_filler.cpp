@@ -10,6 +10,16 @@
 
 #include "engine/sdl/band_workers.h"
 
+// The per-pixel steps are inlined into the loops that call them, which the compiler does not
+// always do by itself once every mode has its own copy of the loops.
+#if defined(__GNUC__)
+#define FILLER_INLINE inline __attribute__((always_inline))
+#define FILLER_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define FILLER_INLINE inline
+#define FILLER_INLINE_LAMBDA
+#endif
+
 namespace engine {
 namespace {
 
@@ -17,8 +27,12 @@ namespace {
 // next: a crowd of particles in one part of the frame, or a thread the system runs slowly,
 // still shares out evenly.
 constexpr int kSliceRows = 16;
-// Below this many pixels a job is not worth waking the other threads for.
-constexpr double kPixelsWorthSplitting = 65536;
+// Below this much work a job is not worth waking the other threads for: pixels blended,
+// added or modulated, and plain copies at a quarter of a pixel each.
+constexpr double kPixelsWorthSplitting = 262144;
+constexpr double kShareOfACopiedPixel = 0.25;
+// Quads held at most before they are filled (see holdQuads).
+constexpr size_t kMostHeldQuads = 256;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
 // modulate each texel as they go.
 constexpr size_t kMostCopiedTexels = size_t{4} << 20;
@@ -35,9 +49,15 @@ constexpr bool div255IsExact() {
     return true;
 }
 static_assert(div255IsExact());
+constexpr bool multiplyingIsExact() {  // the four-pixel form's way
+    for (uint32_t n = 0; n <= 0xFFFF; ++n)
+        if ((n * 0x8081u) >> 23 != n / 255) return false;
+    return true;
+}
+static_assert(multiplyingIsExact());
 
 // Per 8-bit lane of `d` and `s`, min(255, d + s).
-inline uint32_t addSaturated(uint32_t d, uint32_t s) {
+FILLER_INLINE uint32_t addSaturated(uint32_t d, uint32_t s) {
     const uint32_t low = (d & 0x7F7F7F7Fu) + (s & 0x7F7F7F7Fu);
     const uint32_t sum = low ^ ((d ^ s) & 0x80808080u);
     const uint32_t carry = ((d & s) | ((d | s) & ~sum)) & 0x80808080u;
@@ -52,7 +72,7 @@ struct Colour {
 // where the mode blends or adds (SDL's software renderer does the same, in the same order).
 // Added texels leave the target's alpha alone, so theirs is dropped.
 template <QuadBlend B>
-inline uint32_t modulated(uint32_t t, const Colour& c) {
+FILLER_INLINE uint32_t modulated(uint32_t t, const Colour& c) {
     uint32_t sa = (t >> 24) * c.a / 255;
     uint32_t sr = ((t >> 16) & 255) * c.r / 255;
     uint32_t sg = ((t >> 8) & 255) * c.g / 255;
@@ -64,13 +84,13 @@ inline uint32_t modulated(uint32_t t, const Colour& c) {
     return (sa << 24) | (sr << 16) | (sg << 8) | sb;
 }
 
-inline uint32_t channel(uint32_t word, int shift) {
+FILLER_INLINE uint32_t channel(uint32_t word, int shift) {
     return (word >> shift) & 255;
 }
 
 // One modulated texel onto one target pixel.
 template <QuadBlend B>
-inline void put(uint32_t& d, uint32_t s) {
+FILLER_INLINE void put(uint32_t& d, uint32_t s) {
     if constexpr (B == QuadBlend::add) {
         d = addSaturated(d, s);
     } else if constexpr (B == QuadBlend::blend) {
@@ -102,25 +122,25 @@ inline void put(uint32_t& d, uint32_t s) {
 // Four pixels at a time, with exactly the arithmetic of `modulated` and `put` above.
 namespace four {
 
-inline __m128i div255(__m128i n) {  // per 16-bit lane, n <= 255 * 255
-    const __m128i one = _mm_set1_epi16(1);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+// Per 16-bit lane, floor(n / 255): n * 0x8081 >> 23 is exact for every 16-bit n.
+FILLER_INLINE __m128i div255(__m128i n) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Each pixel's alpha in all four of its 16-bit lanes.
-inline __m128i alphas(__m128i wide) {
+FILLER_INLINE __m128i alphas(__m128i wide) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF);
 }
 
 // The colour as 16-bit lanes in memory order (blue, green, red, alpha), twice.
-inline __m128i lanesOf(const Colour& c) {
+FILLER_INLINE __m128i lanesOf(const Colour& c) {
     const auto b = static_cast<short>(c.b), g = static_cast<short>(c.g),
                r = static_cast<short>(c.r), a = static_cast<short>(c.a);
     return _mm_setr_epi16(b, g, r, a, b, g, r, a);
 }
 
 template <QuadBlend B>
-inline __m128i modulated(__m128i t, __m128i colour) {
+FILLER_INLINE __m128i modulated(__m128i t, __m128i colour) {
     const __m128i zero = _mm_setzero_si128();
     __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), colour));
     __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), colour));
@@ -143,8 +163,18 @@ constexpr bool hasPut(QuadBlend b) {
     return b == QuadBlend::add || b == QuadBlend::blend || b == QuadBlend::copy;
 }
 
+// Whether the four texels are all transparent, or all opaque.
+FILLER_INLINE bool noneShows(__m128i s) {
+    const __m128i alpha = _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+FILLER_INLINE bool allCover(__m128i s) {
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, mask), mask)) == 0xFFFF;
+}
+
 template <QuadBlend B>
-inline __m128i put(__m128i d, __m128i s) {
+FILLER_INLINE __m128i put(__m128i d, __m128i s) {
     if constexpr (B == QuadBlend::add) {
         return _mm_adds_epu8(d, s);
     } else if constexpr (B == QuadBlend::blend) {
@@ -165,8 +195,22 @@ inline __m128i put(__m128i d, __m128i s) {
 // A quad ready for filling: texture coordinates as linear functions of the pixel centre,
 // and for each row, where the row enters and leaves it.
 struct Prepared {
-    // u = ux * x + uy * y + u0, 0..1 across the picture; v likewise, down it.
+    // u = ux * x + uy * y + u0, 0..1 across the quad's part of the picture; v likewise, down
+    // it. The part starts at `partU`, `partV` and spans `spanU`, `spanV` (fractions of the
+    // picture), whose texels lie in [minU, maxU] x [minV, maxV].
     double ux, uy, u0, vx, vy, v0;
+    double partU = 0, partV = 0, spanU = 1, spanV = 1;
+    int minU = 0, maxU = 0, minV = 0, maxV = 0;
+    // An exact rectangle (neither turned nor scaled): `cols` x `rows` pixels from (x0, y0),
+    // texel (u0Texel, v0Texel) first, stepping backwards along a mirrored axis.
+    bool exact = false, mirrorX = false, mirrorY = false;
+    int x0 = 0, y0 = 0, cols = 0, rows = 0, u0Texel = 0, v0Texel = 0;
+    // Colour and alpha in full: the texels (premultiplied for blending) are used as they are.
+    bool white = false;
+    const Texels* picture = nullptr;
+    QuadBlend blend = QuadBlend::copy;
+    // Replaces every pixel of each of its rows: what was filled there before it is not seen.
+    bool hidesRows = false;
     int top, bottom;  // rows covered, [top, bottom)
     double area;      // pixels covered
     Colour colour;
@@ -178,13 +222,13 @@ struct Prepared {
 
 // Edges are placed on a grid of 1/4096 pixel, so that an edge meant to run through pixel
 // centres does (rounding would otherwise move it by a hair either way).
-inline double onGrid(double x) {
+FILLER_INLINE double onGrid(double x) {
     return std::nearbyint(x * 4096) / 4096;
 }
 
 // Narrows [lo, hi] to the x where 0 <= k * x + c <= 1. Which of a row's end pixels belong is
 // decided afterwards, in screen space, the same way whichever way the picture runs.
-inline void keepInside(double k, double c, double& lo, double& hi) {
+FILLER_INLINE void keepInside(double k, double c, double& lo, double& hi) {
     if (std::abs(k) < 1e-12) {
         constexpr double kSlack = 1e-9;  // the row runs along an edge
         if (!(c >= -kSlack && c <= 1 + kSlack)) hi = lo;
@@ -197,42 +241,38 @@ inline void keepInside(double k, double c, double& lo, double& hi) {
 
 struct Job {
     PixelTarget target;
-    const Texels* picture;
-    QuadBlend blend;
     Prepared* quads;  // the copy step marks the ones that leave no mark
     size_t count;
     uint32_t* copies;
+    // The quads touching each slice, in order: those of slice s are
+    // order[sliceStart[s]] to order[sliceStart[s + 1]].
+    const uint32_t* order;
+    const uint32_t* sliceStart;
+    int slices;
+    uint32_t* scratch;  // two rows of the target's width for each drawing thread
     std::atomic<size_t> nextQuad{0};
     std::atomic<int> nextSlice{0};
 };
 
-// Scratch kept for the process's whole life (never destroyed, so a draw during exit is safe).
-std::vector<Prepared>& preparedQuads() {
-    static auto& shared = *new std::vector<Prepared>;
-    return shared;
-}
-
-// The modulated copies of one job, one after the other; only ever grows.
-std::vector<uint32_t>& copiedTexels() {
-    static auto& shared = *new std::vector<uint32_t>;
-    return shared;
-}
-
 // Fills one row's run of pixels, `Table` from the modulated copy, else modulating each texel.
-// `Level`: the row's v is the same all along (a quad that is not turned).
-template <QuadBlend B, bool Table, bool Level>
+// `Level`: the row's v is the same all along (a quad that is not turned). `Clamped`: the
+// texel coordinates are kept to the quad's texels (without, they are known to stay there).
+template <QuadBlend B, bool Table, bool Level, bool Clamped = true>
 void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv, int64_t dv,
-             const uint32_t* texels, int width, int height, const Colour& colour) {
-    const int64_t lastU = width - 1, lastV = height - 1;
+             const uint32_t* texels, int width, const Prepared& q) {
+    const Colour& colour = q.colour;
+    const int64_t minU = q.minU, maxU = q.maxU, minV = q.minV, maxV = q.maxV;
+    auto keep = [](int64_t i, int64_t lo, int64_t hi)
+                    FILLER_INLINE_LAMBDA { return Clamped ? std::clamp(i, lo, hi) : i; };
     const uint32_t* line = texels;
-    if constexpr (Level) line = texels + std::clamp<int64_t>(fv >> 16, 0, lastV) * width;
-    auto next = [&]() {
-        const int64_t iu = std::clamp<int64_t>(fu >> 16, 0, lastU);
+    if constexpr (Level) line = texels + std::clamp<int64_t>(fv >> 16, minV, maxV) * width;
+    auto next = [&]() FILLER_INLINE_LAMBDA {
+        const int64_t iu = keep(fu >> 16, minU, maxU);
         fu += du;
         if constexpr (Level) {
             return line[iu];
         } else {
-            const int64_t iv = std::clamp<int64_t>(fv >> 16, 0, lastV);
+            const int64_t iv = keep(fv >> 16, minV, maxV);
             fv += dv;
             return texels[iv * width + iu];
         }
@@ -247,6 +287,14 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
                                        static_cast<int>(t2), static_cast<int>(t3));
             if constexpr (!Table) t = four::modulated<B>(t, lanes);
             auto* at = reinterpret_cast<__m128i*>(row + x);
+            if constexpr (B == QuadBlend::blend) {
+                // Clear texels leave the target alone and opaque ones cover it.
+                if (four::noneShows(t)) continue;
+                if (four::allCover(t)) {
+                    _mm_storeu_si128(at, t);
+                    continue;
+                }
+            }
             _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
         }
     }
@@ -257,6 +305,90 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
             put<B>(row[x], t);
         else
             put<B>(row[x], modulated<B>(t, colour));
+    }
+}
+
+// Narrows the steps [lo, hi) to those i at which value + i * step lies in [low, high].
+void keepSteps(int64_t value, int64_t step, int64_t low, int64_t high, int& lo, int& hi) {
+    auto inside = [&](int i) {
+        const int64_t v = value + i * step;
+        return v >= low && v <= high;
+    };
+    if (lo >= hi) return;
+    if (step == 0) {
+        if (!inside(lo)) hi = lo;
+        return;
+    }
+    double a = static_cast<double>(low - value) / static_cast<double>(step);
+    double b = static_cast<double>(high - value) / static_cast<double>(step);
+    if (a > b) std::swap(a, b);
+    const double first = std::max<double>(lo, std::ceil(a));
+    const double last = std::min<double>(hi - 1, std::floor(b));
+    if (!(first <= last)) {
+        hi = lo;
+        return;
+    }
+    // The steps in between are inside once both ends are: the value runs in a straight line.
+    int f = static_cast<int>(first), l = static_cast<int>(last);
+    while (f <= l && !inside(f)) ++f;
+    while (l >= f && !inside(l)) --l;
+    if (f > l) {
+        hi = lo;
+        return;
+    }
+    lo = f, hi = l + 1;
+}
+
+// One row's run of a turned quad: the stretch whose texel coordinates stay inside the
+// picture (most of it) samples without keeping them there, the ends with.
+template <QuadBlend B, bool Table>
+void fillTurnedRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv, int64_t dv,
+                   const uint32_t* texels, int width, const Prepared& q) {
+    int lo = 0, hi = to - from;
+    keepSteps(fu, du, int64_t{q.minU} << 16, (int64_t{q.maxU} << 16) + 0xFFFF, lo, hi);
+    keepSteps(fv, dv, int64_t{q.minV} << 16, (int64_t{q.maxV} << 16) + 0xFFFF, lo, hi);
+    if (lo >= hi) return fillRun<B, Table, false>(row, from, to, fu, du, fv, dv, texels, width, q);
+    fillRun<B, Table, false>(row, from, from + lo, fu, du, fv, dv, texels, width, q);
+    fillRun<B, Table, false, false>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv, dv,
+                                    texels, width, q);
+    fillRun<B, Table, false>(row, from + hi, to, fu + hi * du, du, fv + hi * dv, dv, texels, width,
+                             q);
+}
+
+// `count` texels one for one onto `count` pixels, the texels read backwards when `Mirrored`
+// (`texels` then points at the last one): `Table`, as they are, else modulating each.
+template <QuadBlend B, bool Table, bool Mirrored>
+void copyRun(uint32_t* row, int count, const uint32_t* texels, const Colour& colour) {
+    int x = 0;
+    auto texel = [&](int i) FILLER_INLINE_LAMBDA { return Mirrored ? texels[-i] : texels[i]; };
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        const __m128i lanes = four::lanesOf(colour);
+        for (; x + 4 <= count; x += 4) {
+            __m128i t;
+            if constexpr (Mirrored)
+                t = _mm_shuffle_epi32(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels - x - 3)), 0x1B);
+            else
+                t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
+            if constexpr (!Table) t = four::modulated<B>(t, lanes);
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            if constexpr (B == QuadBlend::blend) {
+                if (four::noneShows(t)) continue;
+                if (four::allCover(t)) {
+                    _mm_storeu_si128(at, t);
+                    continue;
+                }
+            }
+            _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+        }
+    }
+#endif
+    for (; x < count; ++x) {
+        if constexpr (Table)
+            put<B>(row[x], texel(x));
+        else
+            put<B>(row[x], modulated<B>(texel(x), colour));
     }
 }
 
@@ -280,17 +412,141 @@ bool modulateAll(const uint32_t* texels, size_t count, const Colour& colour, uin
     return any != 0;
 }
 
-// Fills the rows [top, bottom) of the quad.
+// `count` pixels of one modulated texel.
 template <QuadBlend B>
-void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
+void fillSolid(uint32_t* row, int count, uint32_t texel) {
+    if constexpr (B == QuadBlend::copy) {
+        std::fill_n(row, count, texel);
+        return;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        const __m128i t = _mm_set1_epi32(static_cast<int>(texel));
+        for (; x + 4 <= count; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+        }
+    }
+#endif
+    for (; x < count; ++x) put<B>(row[x], texel);
+}
+
+// Fills the rows [top, bottom) of the quad.
+// Where a quad's texels come from: its modulated copy, the picture's texels as they are
+// (full colour: premultiplied for blending), or the picture's texels modulated as they go
+// (`table` false).
+template <QuadBlend B>
+const uint32_t* sourceOf(const Job& job, const Prepared& q, bool& table) {
+    const Texels& picture = *q.picture;
+    table = true;
+    if (q.copy >= 0) return job.copies + q.copy;
+    if (q.white && B == QuadBlend::copy) return picture.argb.data();
+    if (q.white && B == QuadBlend::blend)
+        return picture.premultiplied.empty() ? picture.argb.data() : picture.premultiplied.data();
+    table = false;
+    return picture.argb.data();
+}
+
+// The rows [top, bottom) of an exact rectangle: whole texels to whole pixels.
+template <QuadBlend B>
+void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
+    const int from = std::max(0, q.x0), to = std::min(job.target.width, q.x0 + q.cols);
+    if (from >= to) return;
+    bool table;
+    const uint32_t* source = sourceOf<B>(job, q, table);
+    const int w = q.picture->width;
+    const int skipped = from - q.x0;
+    const int firstU = q.mirrorX ? q.u0Texel + q.cols - 1 - skipped : q.u0Texel + skipped;
+    for (int y = top; y < bottom; ++y) {
+        const int down = y - q.y0;
+        const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
+        auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
+                                                static_cast<ptrdiff_t>(y) * job.target.pitch) +
+                    from;
+        const uint32_t* texels = source + static_cast<ptrdiff_t>(v) * w + firstU;
+        const int count = to - from;
+        if (B == QuadBlend::copy && table && !q.mirrorX)
+            std::copy_n(texels, count, row);
+        else if (table && q.mirrorX)
+            copyRun<B, true, true>(row, count, texels, q.colour);
+        else if (table)
+            copyRun<B, true, false>(row, count, texels, q.colour);
+        else if (q.mirrorX)
+            copyRun<B, false, true>(row, count, texels, q.colour);
+        else
+            copyRun<B, false, false>(row, count, texels, q.colour);
+    }
+}
+
+// floor(x) as a whole number, for x well inside the range of one.
+FILLER_INLINE int64_t floorOf(double x) {
+    const auto t = static_cast<int64_t>(x);
+    return t - (static_cast<double>(t) > x);
+}
+
+// The rows [top, bottom) of a quad that is neither turned nor sheared: every row covers the
+// same pixels and samples the same columns of texels, worked out once into `columns`; rows
+// of the same texels share that row stretched out to the quad's width (`stretched`), which
+// is then copied, blended or added as it stands.
+template <QuadBlend B>
+void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
+    const Texels& picture = *q.picture;
+    const int w = picture.width;
+    const double texelsU = w * kSubTexel, texelsV = picture.height * kSubTexel;
+    double lo = 0, hi = job.target.width;
+    keepInside(q.ux, q.uy * (top + 0.5) + q.u0, lo, hi);
+    if (!(lo < hi)) return;
+    const int from = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+    const int to = std::min(job.target.width, static_cast<int>(std::ceil(hi - 0.5)));
+    if (from >= to) return;
+    bool table;
+    const uint32_t* source = sourceOf<B>(job, q, table);
+    auto* columns = reinterpret_cast<int32_t*>(scratch);
+    uint32_t* stretched = scratch + job.target.width;
+    const double px = from + 0.5;
+    int64_t u = floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
+    const int64_t du = std::llround(q.ux * q.spanU * texelsU);
+    for (int x = from; x < to; ++x, u += du)
+        columns[x] = static_cast<int32_t>(std::clamp<int64_t>(u >> 16, q.minU, q.maxU));
+    int64_t stretchedV = -1;
+    constexpr double kSlack = 1e-9;  // as keepInside allows for a row along an edge
+    for (int y = top; y < bottom; ++y) {
+        const double cv = q.vy * (y + 0.5) + q.v0;
+        if (!(cv >= -kSlack && cv <= 1 + kSlack)) continue;
+        const int64_t v =
+            std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV, q.maxV);
+        if (v != stretchedV) {
+            const uint32_t* line = source + v * w;
+            for (int x = from; x < to; ++x) stretched[x] = line[columns[x]];
+            stretchedV = v;
+        }
+        auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
+                                                static_cast<ptrdiff_t>(y) * job.target.pitch) +
+                    from;
+        if (B == QuadBlend::copy && table)
+            std::copy(stretched + from, stretched + to, row);
+        else if (table)
+            copyRun<B, true, false>(row, to - from, stretched + from, q.colour);
+        else
+            copyRun<B, false, false>(row, to - from, stretched + from, q.colour);
+    }
+}
+
+template <QuadBlend B>
+void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
     top = std::max(top, q.top), bottom = std::min(bottom, q.bottom);
     if (top >= bottom || !q.leavesAMark) return;
-    const Texels& picture = *job.picture;
+    if (q.exact) return fillExactRows<B>(job, q, top, bottom);
+    const Texels& picture = *q.picture;
     const int w = picture.width, h = picture.height;
     const double texelsU = w * kSubTexel, texelsV = h * kSubTexel;
-    const bool table = q.copy >= 0;
-    const uint32_t* source = table ? job.copies + q.copy : picture.argb.data();
+    bool table;
+    const uint32_t* source = sourceOf<B>(job, q, table);
     const bool level = std::abs(q.vx) < 1e-12;
+    const bool solid = w == 1 && h == 1;  // one colour all over
+    if (level && std::abs(q.uy) < 1e-12 && !solid)
+        return fillUprightRows<B>(job, q, top, bottom, scratch);
     for (int y = top; y < bottom; ++y) {
         const double py = y + 0.5;
         const double cu = q.uy * py + q.u0, cv = q.vy * py + q.v0;
@@ -302,76 +558,102 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom) {
         const int to = std::min(job.target.width, static_cast<int>(std::ceil(hi - 0.5)));
         if (from >= to) continue;
         const double px = from + 0.5;
-        const auto fu = static_cast<int64_t>(std::floor((q.ux * px + cu) * texelsU));
-        const auto fv = static_cast<int64_t>(std::floor((q.vx * px + cv) * texelsV));
-        const int64_t du = std::llround(q.ux * texelsU), dv = std::llround(q.vx * texelsV);
+        const auto fu =
+            static_cast<int64_t>(std::floor((q.partU + (q.ux * px + cu) * q.spanU) * texelsU));
+        const auto fv =
+            static_cast<int64_t>(std::floor((q.partV + (q.vx * px + cv) * q.spanV) * texelsV));
+        const int64_t du = std::llround(q.ux * q.spanU * texelsU);
+        const int64_t dv = std::llround(q.vx * q.spanV * texelsV);
         auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
                                                 static_cast<ptrdiff_t>(y) * job.target.pitch);
+        if (solid) {
+            fillSolid<B>(row + from, to - from,
+                         table ? source[0] : modulated<B>(source[0], q.colour));
+            continue;
+        }
         if (table) {
             if (level)
-                fillRun<B, true, true>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+                fillRun<B, true, true>(row, from, to, fu, du, fv, dv, source, w, q);
             else
-                fillRun<B, true, false>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+                fillTurnedRun<B, true>(row, from, to, fu, du, fv, dv, source, w, q);
         } else if (level) {
-            fillRun<B, false, true>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+            fillRun<B, false, true>(row, from, to, fu, du, fv, dv, source, w, q);
         } else {
-            fillRun<B, false, false>(row, from, to, fu, du, fv, dv, source, w, h, q.colour);
+            fillTurnedRun<B, false>(row, from, to, fu, du, fv, dv, source, w, q);
         }
+    }
+}
+
+// The picture modulated for the quad's mode; whether any texel leaves a mark.
+bool modulateFor(const Prepared& q, uint32_t* out) {
+    const uint32_t* texels = q.picture->argb.data();
+    const size_t count = q.picture->argb.size();
+    switch (q.blend) {
+        case QuadBlend::copy:
+            return modulateAll<QuadBlend::copy>(texels, count, q.colour, out);
+        case QuadBlend::blend:
+            return modulateAll<QuadBlend::blend>(texels, count, q.colour, out);
+        case QuadBlend::add:
+            return modulateAll<QuadBlend::add>(texels, count, q.colour, out);
+        case QuadBlend::modulate:
+            return modulateAll<QuadBlend::modulate>(texels, count, q.colour, out);
+        case QuadBlend::multiply:
+            return modulateAll<QuadBlend::multiply>(texels, count, q.colour, out);
+    }
+    return true;
+}
+
+void fillFor(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
+    switch (q.blend) {
+        case QuadBlend::copy:
+            return fillQuadRows<QuadBlend::copy>(job, q, top, bottom, scratch);
+        case QuadBlend::blend:
+            return fillQuadRows<QuadBlend::blend>(job, q, top, bottom, scratch);
+        case QuadBlend::add:
+            return fillQuadRows<QuadBlend::add>(job, q, top, bottom, scratch);
+        case QuadBlend::modulate:
+            return fillQuadRows<QuadBlend::modulate>(job, q, top, bottom, scratch);
+        case QuadBlend::multiply:
+            return fillQuadRows<QuadBlend::multiply>(job, q, top, bottom, scratch);
     }
 }
 
 // Takes quads, a few at a time, until none is left, making the modulated copies they need.
-template <QuadBlend B>
-void copyPicturesAs(Job& job) {
+void copyPictures(void* context, int /*band*/, int /*bands*/) {
+    Job& job = *static_cast<Job*>(context);
     constexpr size_t kQuadsAtATime = 16;
-    const size_t texels = job.picture->argb.size();
     for (size_t first; (first = job.nextQuad.fetch_add(kQuadsAtATime)) < job.count;) {
         for (size_t i = first; i < std::min(job.count, first + kQuadsAtATime); ++i) {
             Prepared& q = job.quads[i];
             if (q.copy < 0) continue;
-            const bool any =
-                modulateAll<B>(job.picture->argb.data(), texels, q.colour, job.copies + q.copy);
+            const bool any = modulateFor(q, job.copies + q.copy);
             // Nothing to add or to blend in: the quad leaves the target as it is.
-            q.leavesAMark = any || (B != QuadBlend::add && B != QuadBlend::blend);
+            q.leavesAMark = any || (q.blend != QuadBlend::add && q.blend != QuadBlend::blend);
         }
     }
 }
 
-// Takes slices until none is left, filling every quad's share of each in order.
-template <QuadBlend B>
-void fillSlicesAs(Job& job) {
-    const int slices = (job.target.height + kSliceRows - 1) / kSliceRows;
-    for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < slices;) {
-        const int top = slice * kSliceRows, bottom = top + kSliceRows;
-        for (size_t i = 0; i < job.count; ++i) fillQuadRows<B>(job, job.quads[i], top, bottom);
-    }
-}
-
-// The two steps, for every mode: all copies are made before any quad is filled.
-template <template <QuadBlend> class Step>
-void forMode(void* context, int /*band*/, int /*bands*/) {
+// Takes slices until none is left, filling the share of each of every quad that touches it,
+// in order. All copies are made before any quad is filled.
+void fillSlices(void* context, int band, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
-    switch (job.blend) {
-        case QuadBlend::copy:
-            return Step<QuadBlend::copy>::run(job);
-        case QuadBlend::blend:
-            return Step<QuadBlend::blend>::run(job);
-        case QuadBlend::add:
-            return Step<QuadBlend::add>::run(job);
-        case QuadBlend::modulate:
-            return Step<QuadBlend::modulate>::run(job);
-        case QuadBlend::multiply:
-            return Step<QuadBlend::multiply>::run(job);
+    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 2 * job.target.width;
+    for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
+        const int top = slice * kSliceRows, bottom = top + kSliceRows;
+        const int shown = std::min(bottom, job.target.height);
+        // Quads below the last one that replaces the whole slice are never seen.
+        uint32_t first = job.sliceStart[slice];
+        for (uint32_t k = job.sliceStart[slice + 1]; k-- > first;) {
+            const Prepared& q = job.quads[job.order[k]];
+            if (q.hidesRows && q.leavesAMark && q.top <= top && q.bottom >= shown) {
+                first = k;
+                break;
+            }
+        }
+        for (uint32_t k = first; k < job.sliceStart[slice + 1]; ++k)
+            fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
     }
 }
-template <QuadBlend B>
-struct CopyPictures {
-    static void run(Job& job) { copyPicturesAs<B>(job); }
-};
-template <QuadBlend B>
-struct FillSlices {
-    static void run(Job& job) { fillSlicesAs<B>(job); }
-};
 
 // Whether a quad of this colour can change anything under the mode.
 bool leavesAMark(QuadBlend blend, const TexturedQuad& q) {
@@ -380,7 +662,189 @@ bool leavesAMark(QuadBlend blend, const TexturedQuad& q) {
     return true;
 }
 
+// Whether `x` is within a hair of a whole number, which goes to `out`.
+bool whole(double x, int& out) {
+    const double r = std::nearbyint(x);
+    if (!(std::abs(x - r) < 1e-3) || !(std::abs(r) < 1e9)) return false;
+    out = static_cast<int>(r);
+    return true;
+}
+
+// The quad's part of the picture, and the texels it may sample.
+void setPart(const TexturedQuad& q, const Texels& picture, Prepared& p) {
+    p.partU = q.partLeft, p.partV = q.partTop;
+    p.spanU = q.partRight - q.partLeft, p.spanV = q.partBottom - q.partTop;
+    const int w = picture.width, h = picture.height;
+    auto bounds = [](double from, double to, int texels, int& lo, int& hi) {
+        if (from > to) std::swap(from, to);
+        lo = static_cast<int>(std::clamp(std::floor(from * texels + 1e-6), 0.0, texels - 1.0));
+        hi = static_cast<int>(std::clamp(std::ceil(to * texels - 1e-6) - 1, 0.0, texels - 1.0));
+        hi = std::max(lo, hi);
+    };
+    bounds(q.partLeft, q.partRight, w, p.minU, p.maxU);
+    bounds(q.partTop, q.partBottom, h, p.minV, p.maxV);
+}
+
+// An exact rectangle: neither turned nor scaled, its part whole texels.
+bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
+    int u0, v0, cols, rows, acrossTexels, downTexels;
+    if (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
+        !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
+        !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
+        !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
+        !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
+        !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
+        cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
+        u0 + cols > picture.width || v0 + rows > picture.height)
+        return false;
+    const double left = std::min<double>(q.originX, q.originX + q.acrossX);
+    const double top = std::min<double>(q.originY, q.originY + q.downY);
+    const double firstColumn = std::ceil(onGrid(left) - 0.5);
+    const double firstRow = std::ceil(onGrid(top) - 0.5);
+    if (!(std::abs(firstColumn) < 1e9 && std::abs(firstRow) < 1e9)) return false;
+    p.exact = true;
+    p.x0 = static_cast<int>(firstColumn), p.y0 = static_cast<int>(firstRow);
+    p.cols = cols, p.rows = rows, p.u0Texel = u0, p.v0Texel = v0;
+    p.mirrorX = q.acrossX < 0, p.mirrorY = q.downY < 0;
+    p.minU = u0, p.maxU = u0 + cols - 1, p.minV = v0, p.maxV = v0 + rows - 1;
+    return true;
+}
+
+// Quads collected for one target and filled together (see holdQuads), and their scratch:
+// kept for the process's whole life (never destroyed, so a draw during exit is safe), and
+// only ever growing, so a steady frame allocates nothing.
+struct Held {
+    PixelTarget target;
+    bool holding = false;
+    std::vector<Prepared> quads;
+    size_t copied = 0;  // texels of modulated copies the quads need
+    double pixels = 0;
+    std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
+};
+
+Held& held() {
+    static auto& shared = *new Held;
+    return shared;
+}
+
+// Readies a quad of `picture` for filling into `target`; false when it shows nothing there.
+bool prepare(const TexturedQuad& q, const Texels& picture, QuadBlend blend,
+             const PixelTarget& target, size_t& copied, Prepared& p) {
+    const size_t texels = picture.argb.size();
+    if (!leavesAMark(blend, q)) return false;
+    p.colour = {q.r, q.g, q.b, q.a};
+    p.picture = &picture, p.blend = blend;
+    p.white = (q.r & q.g & q.b & q.a) == 255;
+    // Full colour copied or blended uses the texels as they are: no modulated copy.
+    const bool asTheyAre = p.white && (blend == QuadBlend::copy || blend == QuadBlend::blend);
+    if (prepareExact(q, picture, p)) {
+        p.top = std::clamp(p.y0, 0, target.height);
+        p.bottom = static_cast<int>(std::clamp<int64_t>(int64_t{p.y0} + p.rows, 0, target.height));
+        if (p.top >= p.bottom || p.x0 >= target.width || p.x0 + p.cols <= 0) return false;
+        p.hidesRows = blend == QuadBlend::copy && p.x0 <= 0 && p.x0 + p.cols >= target.width;
+        p.area = double(p.bottom - p.top) * p.cols;
+        if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
+            copied + texels <= kMostCopiedTexels) {
+            p.copy = static_cast<ptrdiff_t>(copied);
+            copied += texels;
+        }
+        return true;
+    }
+    setPart(q, picture, p);
+    const double det =
+        static_cast<double>(q.acrossX) * q.downY - static_cast<double>(q.acrossY) * q.downX;
+    if (!std::isfinite(det) || std::abs(det) < 1e-9) return false;
+    // (u, v) = inverse([across down]) * (p - origin)
+    p.ux = q.downY / det, p.uy = -q.downX / det;
+    p.vx = -q.acrossY / det, p.vy = q.acrossX / det;
+    p.u0 = -(p.ux * q.originX + p.uy * q.originY);
+    p.v0 = -(p.vx * q.originX + p.vy * q.originY);
+    const double ys[] = {q.originY, q.originY + q.acrossY, q.originY + q.downY,
+                         q.originY + q.acrossY + q.downY};
+    const double top = *std::min_element(std::begin(ys), std::end(ys));
+    const double bottom = *std::max_element(std::begin(ys), std::end(ys));
+    // A sliver so thin that one pixel crosses more than 10^10 texels shows nothing, and
+    // its texture steps would not fit the fixed-point coordinates.
+    const double steepest =
+        std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
+    if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
+        !std::isfinite(bottom) || !(steepest < 1e15))
+        return false;
+    // Rows whose centre lies in [top, bottom).
+    const double firstRow = std::ceil(onGrid(top) - 0.5);
+    const double endRow = std::ceil(onGrid(bottom) - 0.5);
+    p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
+    p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
+    if (p.top >= p.bottom) return false;
+    if (blend == QuadBlend::copy && std::abs(p.uy) < 1e-12 && std::abs(p.vx) < 1e-12) {
+        double lo = 0, hi = target.width;
+        keepInside(p.ux, p.u0, lo, hi);
+        p.hidesRows = std::ceil(lo - 0.5) <= 0 && std::ceil(hi - 0.5) >= target.width;
+    }
+    // The pixels it covers in the frame (its rows cut to the frame, roughly).
+    p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
+    // A modulated copy pays when the quad covers more than twice as many pixels as the
+    // picture has texels.
+    if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
+        copied + texels <= kMostCopiedTexels) {
+        p.copy = static_cast<ptrdiff_t>(copied);
+        copied += texels;
+    }
+    return true;
+}
+
+// Fills every quad collected, slice by slice, and forgets them.
+void fillHeld(Held& h) {
+    if (h.quads.empty()) return;
+    if (h.copies.size() < h.copied) h.copies.resize(h.copied);
+    const int slices = (h.target.height + kSliceRows - 1) / kSliceRows;
+    h.sliceStart.assign(static_cast<size_t>(slices) + 1, 0);
+    for (const Prepared& q : h.quads)
+        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
+            ++h.sliceStart[static_cast<size_t>(s) + 1];
+    for (int s = 0; s < slices; ++s) h.sliceStart[s + 1] += h.sliceStart[s];
+    h.order.resize(h.sliceStart[slices]);
+    h.cursor.assign(h.sliceStart.begin(), h.sliceStart.end());
+    for (uint32_t i = 0; i < h.quads.size(); ++i) {
+        const Prepared& q = h.quads[i];
+        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
+            h.order[h.cursor[s]++] = i;
+    }
+    const bool split = h.pixels >= kPixelsWorthSplitting;
+    BandWorkers& workers = BandWorkers::instance();
+    const size_t scratch = size_t{2} * h.target.width * (split ? workers.bands() : 1);
+    if (h.scratch.size() < scratch) h.scratch.resize(scratch);
+    Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
+            h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
+    if (!split) {
+        if (h.copied) copyPictures(&job, 0, 1);
+        fillSlices(&job, 0, 1);
+    } else {
+        if (h.copied) workers.run(copyPictures, &job);
+        workers.run(fillSlices, &job);
+    }
+    h.quads.clear();
+    h.copied = 0;
+    h.pixels = 0;
+}
+
+// One texel of white, which a colour modulates into that colour.
+const Texels& whiteTexel() {
+    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}};
+    return white;
+}
+
 }  // namespace
+
+void premultiply(Texels& picture) {
+    picture.premultiplied.clear();
+    const bool opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
+                                    [](uint32_t t) { return t >> 24 == 255; });
+    if (opaque) return;
+    picture.premultiplied.resize(picture.argb.size());
+    modulateAll<QuadBlend::blend>(picture.argb.data(), picture.argb.size(), {255, 255, 255, 255},
+                                  picture.premultiplied.data());
+}
 
 void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
                const TexturedQuad* quads, size_t count) {
@@ -388,64 +852,50 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
         picture.height <= 0 ||
         picture.argb.size() != static_cast<size_t>(picture.width) * picture.height)
         return;
-    std::vector<Prepared>& prepared = preparedQuads();
-    prepared.clear();
-    double pixels = 0;
-    const size_t texels = picture.argb.size();
-    size_t copied = 0;
+    Held& h = held();
+    const bool later = h.holding && h.target.pixels == target.pixels &&
+                       h.target.pitch == target.pitch && h.target.width == target.width &&
+                       h.target.height == target.height;
+    const PixelTarget heldTarget = h.target;
+    if (!later) {
+        fillHeld(h);  // what is held for another target comes first
+        h.target = target;
+    }
     for (size_t i = 0; i < count; ++i) {
-        const TexturedQuad& q = quads[i];
-        if (!leavesAMark(blend, q)) continue;
-        const double det =
-            static_cast<double>(q.acrossX) * q.downY - static_cast<double>(q.acrossY) * q.downX;
-        if (!std::isfinite(det) || std::abs(det) < 1e-9) continue;
-        // (u, v) = inverse([across down]) * (p - origin)
         Prepared p;
-        p.ux = q.downY / det, p.uy = -q.downX / det;
-        p.vx = -q.acrossY / det, p.vy = q.acrossX / det;
-        p.u0 = -(p.ux * q.originX + p.uy * q.originY);
-        p.v0 = -(p.vx * q.originX + p.vy * q.originY);
-        const double ys[] = {q.originY, q.originY + q.acrossY, q.originY + q.downY,
-                             q.originY + q.acrossY + q.downY};
-        const double top = *std::min_element(std::begin(ys), std::end(ys));
-        const double bottom = *std::max_element(std::begin(ys), std::end(ys));
-        // A sliver so thin that one pixel crosses more than 10^10 texels shows nothing, and
-        // its texture steps would not fit the fixed-point coordinates.
-        const double steepest =
-            std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
-        if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
-            !std::isfinite(bottom) || !(steepest < 1e15))
-            continue;
-        // Rows whose centre lies in [top, bottom).
-        const double firstRow = std::ceil(onGrid(top) - 0.5);
-        const double endRow = std::ceil(onGrid(bottom) - 0.5);
-        p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
-        p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
-        if (p.top >= p.bottom) continue;
-        // The pixels it covers in the frame (its rows cut to the frame, roughly).
-        p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
-        p.colour = {q.r, q.g, q.b, q.a};
-        // A modulated copy pays when the quad covers more than twice as many pixels as the
-        // picture has texels.
-        if (static_cast<double>(texels) * 2 < p.area && copied + texels <= kMostCopiedTexels) {
-            p.copy = static_cast<ptrdiff_t>(copied);
-            copied += texels;
-        }
-        pixels += p.area;
-        prepared.push_back(p);
+        if (!prepare(quads[i], picture, blend, target, h.copied, p)) continue;
+        h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
+        h.quads.push_back(p);
+        // A crowd of small pictures is filled a batch at a time, which the cache still holds.
+        if (later && h.quads.size() >= kMostHeldQuads) fillHeld(h);
     }
-    if (prepared.empty()) return;
-    std::vector<uint32_t>& copies = copiedTexels();
-    if (copies.size() < copied) copies.resize(copied);
-    Job job{target, &picture, blend, prepared.data(), prepared.size(), copies.data()};
-    if (pixels < kPixelsWorthSplitting) {
-        if (copied) forMode<CopyPictures>(&job, 0, 1);
-        forMode<FillSlices>(&job, 0, 1);
-        return;
-    }
-    BandWorkers& workers = BandWorkers::instance();
-    if (copied) workers.run(forMode<CopyPictures>, &job);
-    workers.run(forMode<FillSlices>, &job);
+    if (later) return;
+    fillHeld(h);
+    h.target = heldTarget;
+}
+
+void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g, uint8_t b,
+                uint8_t a) {
+    const auto w = static_cast<float>(target.width), h = static_cast<float>(target.height);
+    const TexturedQuad all{0, 0, w, 0, 0, h, r, g, b, a};
+    fillQuads(target, whiteTexel(), blend, &all, 1);
+}
+
+void holdQuads(const PixelTarget& target) {
+    Held& h = held();
+    fillHeld(h);
+    h.target = target;
+    h.holding = true;
+}
+
+void fillHeldQuads() {
+    fillHeld(held());
+}
+
+void releaseQuads() {
+    Held& h = held();
+    fillHeld(h);
+    h.holding = false;
 }
 
 }  // namespace engine

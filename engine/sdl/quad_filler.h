@@ -15,13 +15,16 @@ struct PixelTarget {
     int width = 0, height = 0;
 };
 
-// A picture drawn as a parallelogram: texel (0, 0)'s outer corner lands at `origin`; `across`
-// and `down` are where the picture's top and left edges run, in target pixels.
+// A picture (or the part of it from `partLeft`, `partTop` to `partRight`, `partBottom`, in
+// fractions of its width and height) drawn as a parallelogram: the part's top left corner
+// lands at `origin`; `across` and `down` are where its top and left edges run, in target
+// pixels.
 struct TexturedQuad {
     float originX, originY;
     float acrossX, acrossY;
     float downX, downY;
     uint8_t r, g, b, a;  // colour and alpha the picture is modulated by
+    float partLeft = 0, partTop = 0, partRight = 1, partBottom = 1;
 };
 
 // The blend modes of SDL's software renderer, with its arithmetic: colour and alpha modulate
@@ -29,6 +32,10 @@ struct TexturedQuad {
 // multiplies what is there.
 enum class QuadBlend : uint8_t { copy, blend, add, modulate, multiply };
 
+// A quad that is neither turned nor scaled (each texel one pixel, mirrored or not) covers an
+// exact rectangle of whole pixels: as many columns and rows as its part has texels, from the
+// first pixel whose centre lies inside; its texels are copied one for one.
+//
 // Fills the quads in order with plain (nearest) sampling. A pixel belongs to a quad when its
 // centre lies inside it or on its left or top edge as the frame shows it, whichever way the
 // picture is turned or mirrored. Large jobs are shared out over the drawing threads in
@@ -36,5 +43,22 @@ enum class QuadBlend : uint8_t { copy, blend, add, modulate, multiply };
 // the drawing thread calls it, never after `main` has returned.
 void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
                const TexturedQuad* quads, size_t count);
+
+// Gives `picture` its premultiplied texels (none when it is opaque throughout).
+void premultiply(Texels& picture);
+
+// The whole target in one colour, filled as a quad would be: replacing what is there
+// (`copy`), blended over it, and so on.
+void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g, uint8_t b,
+                uint8_t a);
+
+// From `holdQuads(target)` until `releaseQuads()`, quads for that target are collected rather
+// than filled at once, and then filled together, slice by slice of rows in drawing order:
+// a frame's pixels then pass through the processor's cache once, not once per picture, and
+// many small pictures share the drawing threads. The pictures' texels must stay put until
+// then. Whoever draws on the target any other way calls `fillHeldQuads()` first.
+void holdQuads(const PixelTarget& target);
+void fillHeldQuads();
+void releaseQuads();
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/name_overlay.h"
 #include "engine/sdl/node_drawing.h"
+#include "engine/sdl/quad_filler.h"
 
 namespace engine {
 namespace {
@@ -85,16 +86,13 @@ SDL_Surface* SdlRenderer::ownFrame() const {
     if (surface_) return surface_;
     // Only a renderer SDL names as its software one draws into the window's surface.
     if (!sdlSoftware_) return nullptr;
-    // SDL's software renderer draws into the window's surface; the clear before this has
-    // brought it up to date with the window's size.
+    // SDL's software renderer draws into the window's surface, which SDL remakes at the
+    // window's size when that has changed.
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bool ownTarget) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     DrawTarget target{renderer_,
                       textures_.get(),
                       stretchDesignOver(Director::instance().getWinSize(), width, height),
@@ -102,8 +100,8 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
                       width,
                       height,
                       software_};
+    PixelTarget pixels;
     if (ownTarget) {
-        SDL_RenderFlush(renderer_);
         target.surface = ownFrame();
         // Drawn straight into only when it is what the renderer draws on, at the same size.
         if (target.surface && (target.surface->w != width || target.surface->h != height))
@@ -111,14 +109,29 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
     } else {
         target.readBack = sdlSoftware_;
     }
+    // A frame filled straight: everything the filler draws, the clear and the black cover
+    // included, is filled together at the end (or before the renderer draws anything).
+    const bool filled = fillerPixels(target.surface, pixels);
+    const Uint8 cover = static_cast<Uint8>(std::min(1.0f, frame.blackCover) * 255 + 0.5f);
+    if (filled) {
+        SDL_RenderFlush(renderer_);
+        holdQuads(pixels);
+        fillColour(pixels, QuadBlend::copy, 0, 0, 0, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     for (const auto& part : frame.parts) {
         target.opacity = part.opacity;
         drawTree(part.root, target);
     }
-    if (frame.blackCover > 0) {
+    if (filled) {
+        if (frame.blackCover > 0) fillColour(pixels, QuadBlend::blend, 0, 0, 0, cover);
+        releaseQuads();
+    } else if (frame.blackCover > 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0,
-                               static_cast<Uint8>(std::min(1.0f, frame.blackCover) * 255 + 0.5f));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, cover);
         SDL_RenderFillRect(renderer_, nullptr);
     }
     labelled_ = nameOverlayShown();

@@ -6,9 +6,13 @@
 namespace engine {
 
 // A picture's texels in memory: straight alpha, one word per texel, 0xAARRGGBB, rows top down.
+// `premultiplied`: the same texels with colour weighted by alpha as blending weights them
+// (empty when every texel is opaque, where the two are the same), so that a blended copy
+// at full colour and opacity blends them as they are.
 struct Texels {
     int width = 0, height = 0;
     std::vector<uint32_t> argb;
+    std::vector<uint32_t> premultiplied;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
 #include "engine/sdl/picture_decode.h"
+#include "engine/sdl/quad_filler.h"
 
 namespace engine {
 namespace {
@@ -40,6 +41,23 @@ bool fullyOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// The surface in the pixel format the renderer draws its frames in (32-bit ARGB, which every
+// SDL renderer takes), so that no copy converts pixels; colour keys become alpha. Frees the
+// surface it replaces.
+SDL_Surface* inFrameFormat(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return surface;
+    const Uint32* formats = info.texture_formats;
+    if (std::find(formats, formats + info.num_texture_formats, SDL_PIXELFORMAT_ARGB8888) ==
+        formats + info.num_texture_formats)
+        return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!converted) return surface;
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
 // The surface's texels as 0xAARRGGBB words (null when it cannot be converted).
 std::unique_ptr<Texels> copyTexels(SDL_Surface* surface) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -55,6 +73,7 @@ std::unique_ptr<Texels> copyTexels(SDL_Surface* surface) {
             std::copy(row, row + argb->w, out->argb.begin() + static_cast<ptrdiff_t>(y) * argb->w);
         }
         SDL_UnlockSurface(argb);
+        premultiply(*out);
     } else {
         out.reset();
     }
@@ -157,6 +176,7 @@ SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
 uint32_t TextureCache::fromSurface(const std::string& key, SDL_Surface* surface, const char* what,
                                    bool keepTexels) {
     Picture p;
+    surface = inFrameFormat(renderer_, surface);
     if (surface) {
         p.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         p.width = surface->w;

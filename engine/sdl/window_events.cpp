@@ -30,7 +30,39 @@ bool WindowEvents::pump() {
     return !closed_;
 }
 
+bool WindowEvents::keptFromGame(const SDL_Event& e) {
+    if (e.type == SDL_KEYUP && e.key.keysym.scancode == takeOverKey_) {
+        takeOverKey_ = SDL_SCANCODE_UNKNOWN;
+        return true;
+    }
+    if (!watching_) return false;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            takeOverKey_ = e.key.keysym.scancode;
+            tookOver_ = true;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            tookOver_ = true;
+            return true;
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return true;
+    }
+    return false;
+}
+
 void WindowEvents::handle(const SDL_Event& e) {
+    // Anything the player does may change what is drawn.
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+        (e.type == SDL_MOUSEMOTION && mouseDown_) || e.type == SDL_FINGERDOWN ||
+        e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP || e.type == SDL_KEYDOWN ||
+        e.type == SDL_KEYUP)
+        redraw_ = true;
+    if (keptFromGame(e)) return;
     switch (e.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -48,9 +80,14 @@ void WindowEvents::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     enterForeground();
+                    redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     resized(e.window.data1, e.window.data2);
+                    redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     closed_ = true;
@@ -82,14 +119,12 @@ void WindowEvents::handle(const SDL_Event& e) {
         case SDL_FINGERUP:
             finger(e.tfinger);
             break;
+        case SDL_KEYDOWN:
+            keyDown(e.key);
+            break;
         case SDL_KEYUP:
             if (e.key.repeat == 0 && isBackKey(e.key.keysym.scancode))
                 dispatcher().keyReleased(KeyCode::Back);
-            break;
-        // F1 shows and hides the picture names over the frame; the game never sees it.
-        case SDL_KEYDOWN:
-            if (e.key.repeat == 0 && e.key.keysym.scancode == SDL_SCANCODE_F1)
-                showNameOverlay(!nameOverlayShown());
             break;
     }
 }
@@ -111,6 +146,29 @@ void WindowEvents::finger(const SDL_TouchFingerEvent& e) {
         dispatcher().touchEnded(it->second, at);
         fingers_.erase(it);
     }
+}
+
+// The window's own keys; the game never sees them.
+void WindowEvents::keyDown(const SDL_KeyboardEvent& e) {
+    const SDL_Scancode code = e.keysym.scancode;
+    // F1 shows and hides the picture names over the frame.
+    if (e.repeat == 0 && code == SDL_SCANCODE_F1) {
+        showNameOverlay(!nameOverlayShown());
+        return;
+    }
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    if (e.repeat != 0 || !(code == SDL_SCANCODE_F11 || (enter && (e.keysym.mod & KMOD_ALT))))
+        return;
+    SDL_Window* window = SDL_GetWindowFromID(e.windowID);
+    if (!window) return;
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    // Touches map to the new size from the next event on, even before the window system
+    // reports it.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    resized(width, height);
+    redraw_ = true;
 }
 
 void WindowEvents::resized(int width, int height) {

@@ -3,17 +3,20 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "engine/core/platform/audio.h"
 #include "engine/core/platform/log.h"
+#include "engine/core/platform/shown_text.h"
 #include "engine/core/scene/director.h"
 #include "engine/sdl/deferred_audio.h"
 #include "engine/sdl/desktop_activity.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/sdl/window_events.h"
+#include "engine/sdl/window_renderer.h"
 
 namespace engine {
 namespace {
@@ -27,10 +30,11 @@ bool invisibleDriver(const char* driver) {
 // where nothing is drawn.
 class FramePacer {
   public:
+    explicit FramePacer(double speed) : speed_(speed) {}
     void wait(double interval, bool background) {
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double step = background ? 0.1 : (interval > 0 ? interval : 1.0 / 60);
+        const double step = background ? 0.1 : (interval > 0 ? interval : 1.0 / 60) / speed_;
         if (next_ == 0 || now > next_ + static_cast<Uint64>(0.25 * frequency)) next_ = now;
         next_ += static_cast<Uint64>(step * frequency);
         if (next_ > now) {
@@ -40,18 +44,37 @@ class FramePacer {
     }
 
   private:
+    double speed_;
     Uint64 next_ = 0;
+};
+
+// What the self-playing demo plays through in a window: the window's frames, and an end as
+// soon as the player takes over.
+class DemoDriver : public FrameDriver {
+  public:
+    DemoDriver(Host& host, const WindowEvents& events) : host_(host), events_(events) {}
+    void frame() override { host_.frame(); }
+    double frameSeconds() const override { return host_.frameSeconds(); }
+    bool quitRequested() const override {
+        return host_.quitRequested() || events_.playerTookOver();
+    }
+
+  private:
+    Host& host_;
+    const WindowEvents& events_;
 };
 
 int runScriptOption(Host& host, const std::string& script) {
     if (script == "-") return host.runScript(std::cin, "standard input", true);
     std::ifstream in(script);
     if (!in) {
-        std::cerr << "cannot read the script \"" << script << "\"\n";
+        std::cerr << "cannot read the script \"" << shownText(script) << "\"\n";
         return 2;
     }
     return host.runScript(in, script, false);
 }
+
+WindowCounts lastCounts;
 
 }  // namespace
 
@@ -64,6 +87,12 @@ std::string userDataFolder() {
 }
 
 bool windowSystemAvailable(std::string& why) {
+    // Without XDG_RUNTIME_DIR no Wayland display can be reached, and trying one prints a
+    // complaint of the Wayland library's own on standard error: the others are tried instead.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER") && (!runtime || !*runtime) && !(wayland && *wayland == '/'))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
@@ -79,8 +108,13 @@ bool windowSystemAvailable(std::string& why) {
     return visible;
 }
 
+WindowCounts lastWindowCounts() {
+    return lastCounts;
+}
+
 int runWindow(Application& app, const HostOptions& options,
-              const std::function<void()>& firstFrameShown) {
+              const std::function<void()>& firstFrameShown,
+              const std::function<int(FrameDriver&)>& play) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "no display: " << SDL_GetError() << "\n";
         return 1;
@@ -89,8 +123,8 @@ int runWindow(Application& app, const HostOptions& options,
     const int height = static_cast<int>(std::lround(options.frameSize.height));
     SDL_Window* window =
         SDL_CreateWindow("Glimmerwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE);
-    std::unique_ptr<SdlRenderer> renderer = window ? SdlRenderer::createForWindow(window) : nullptr;
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    std::unique_ptr<SdlRenderer> renderer = window ? createWindowRenderer(window) : nullptr;
     if (!renderer) {
         std::cerr << "cannot open the window: " << SDL_GetError() << "\n";
         if (window) SDL_DestroyWindow(window);
@@ -102,19 +136,23 @@ int runWindow(Application& app, const HostOptions& options,
     DeferredAudio* lateAudio = audio.get();
     Audio::instance().setBackend(std::move(audio));
     installDesktopPlatform(window);
-    Director::instance().setRenderer(renderer.get());
+    StillFrameSkipper frames(*renderer);
+    Director::instance().setRenderer(&frames);
+    lastCounts = {};
 
     int status = 0;
     {
         Host host(options);
         WindowEvents events(app);
-        FramePacer pacer;
+        FramePacer pacer(options.speed);
         host.afterFrame = [&] {
             if (!events.pump()) {
                 std::string unused;
                 host.runCommand("quit", unused);
             }
-            renderer->present();
+            if (events.takeRedraw()) frames.redrawNext();
+            frames.present();
+            lastCounts = {Director::instance().frames(), frames.shown()};
             if (!lateAudio->isOpen() && firstFrameShown) firstFrameShown();
             lateAudio->open();
             pacer.wait(Director::instance().getAnimationInterval(), events.inBackground());
@@ -123,8 +161,24 @@ int runWindow(Application& app, const HostOptions& options,
             std::cerr << "the app did not start\n";
             status = 1;
         } else {
-            if (!options.script.empty()) status = runScriptOption(host, options.script);
-            while (status == 0 && !host.quitRequested()) host.frame();
+            bool playerPlays = options.handOver;
+            if (play) {
+                events.watchForPlayer();
+                DemoDriver driver(host, events);
+                status = play(driver);
+                if (events.closed()) status = 0;
+                if (events.playerTookOver()) {
+                    std::cout << "glimmerwick: the player takes over" << std::endl;
+                    status = 0;
+                    playerPlays = true;
+                }
+                events.stopWatching();
+            } else if (!options.script.empty()) {
+                status = runScriptOption(host, options.script);
+            } else {
+                playerPlays = true;
+            }
+            while (playerPlays && status == 0 && !host.quitRequested()) host.frame();
         }
         Director::instance().setRenderer(nullptr);
     }

@@ -62,11 +62,9 @@ void setUpLevelFlags() {
     engine::KeyValueStore& store = engine::Director::instance().store();
     if (!store.getBool(kFirstRunKey)) {
         store.setBool(kFirstRunKey, true);
-        for (int level = 0; level < levelCount(); ++level)
-            store.setBool(levelDoneKey(level), false);
+        writeLevelFlags(false);
     }
-    for (int level = 0; level < levelCount(); ++level)
-        isLevel_Done[level] = store.getBool(levelDoneKey(level));
+    readLevelFlags();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/platform/frame_driver.h"
 #include "engine/core/scene/director.h"
 #include "game/scenes/level_demo.h"
 #include "game/shared/demo_finger.h"
@@ -67,14 +68,23 @@ std::vector<LevelResult> resultsOf(DemoFinger& finger, const LevelRow& level, bo
     return results;
 }
 
-std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level) {
+std::vector<LevelResult> playLevel(DemoFinger& finger, const LevelRow& level,
+                                   const std::function<void(const std::string&)>& told) {
     const double start = now();
     const int touchesBefore = finger.touches();
     finger.setDeadline(start + kLevelTimeLimit);
 
+    const std::string picture = "level-" + std::to_string(level.level);
+    bool passes = false;
+    finger.passEnded = [&](const DemoFinger::Pass& pass) {
+        passes = true;
+        if (pass.completed && told) told(picture + "-" + pass.name);
+    };
     bool completed = false;
     finger.tap(level.icon);
     if (screenTakesTouches(finger, level.scene)) completed = level.demo(finger);
+    finger.passEnded = nullptr;
+    if (completed && !passes && isLevel_Done[level.level] && told) told(picture);
     finger.setDeadline(std::numeric_limits<double>::infinity());
     const std::vector<LevelResult> results =
         resultsOf(finger, level, completed, start, touchesBefore);
@@ -107,11 +117,12 @@ void printTable(const std::vector<LevelResult>& results) {
 }
 }  // namespace
 
-int runAutoplay(engine::FrameDriver& driver, std::FILE* out) {
+int runAutoplay(engine::FrameDriver& driver, std::FILE* out,
+                const std::function<void(const std::string&)>& completed) {
     report = out;
     DemoFinger finger(driver);
     say("title screen");
-    if (!screenTakesTouches(finger, "Main_Screen")) {
+    if (!screenTakesTouches(finger, "Main_Screen") && !driver.quitRequested()) {
         say("the title screen never took a touch");
         return 1;
     }
@@ -121,12 +132,21 @@ int runAutoplay(engine::FrameDriver& driver, std::FILE* out) {
     std::vector<LevelResult> results;
     for (const LevelRow& level : levelRows()) {
         if (!level.create || !level.demo) continue;
+        if (driver.quitRequested()) break;
         if (!screenTakesTouches(finger, "Level_Screen")) {
+            if (driver.quitRequested()) break;
             say("the level map never took a touch");
             results.push_back({&level, level.place});
             continue;
         }
-        for (LevelResult& r : playLevel(finger, level)) results.push_back(std::move(r));
+        for (LevelResult& r : playLevel(finger, level, completed)) results.push_back(std::move(r));
+    }
+    if (driver.quitRequested()) {
+        // Stopped from outside: whatever the finger held is let go, and no table is printed
+        // for a run that did not play every level.
+        finger.lift();
+        say("stopped");
+        return 1;
     }
     printTable(results);
     for (const LevelResult& r : results)

@@ -15,10 +15,14 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #endif
 
 #if !GW_NO_MAIN
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "engine/core/platform/shown_text.h"
 #include "engine/core/platform/trace.h"
 #include "engine/headless/host.h"
 #include "game/app/GameApplication.h"
@@ -41,7 +45,6 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #ifdef GW_WINDOW_BUILD
 // --- the window build: desktop activity, software drawing when headless, the no-display demo
 #include <memory>
-#include <vector>
 
 #include "engine/core/scene/director.h"
 #include "engine/sdl/desktop_activity.h"
@@ -51,8 +54,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 
 namespace {
 
-// Without --store and --writable the store and the screenshots live in the per-user folder,
-// so nothing a child did is lost when the window closes.
+// Without --store and --writable the store and the screenshots live in the per-user folder, so
+// that what is stored (the first-start flag; the title clears the level marks) outlives the
+// window.
 void useUserDataFolder(engine::HostOptions& options) {
     if (!options.store.empty() && !options.writable.empty()) return;
     const std::string folder = engine::userDataFolder();
@@ -63,12 +67,14 @@ void useUserDataFolder(engine::HostOptions& options) {
 
 constexpr double kCompletedLevelShows = 0.9;  // the panel has opened, the demo not yet left
 
-// With no display the self-playing demo runs headless instead, with a picture of each level
-// just after it is completed.
+// With no display and nothing else to do, the self-playing demo runs headless instead, with a
+// picture of each level (each pass of a level played more than once) just after it is
+// completed.
 int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     const std::string folder =
-        (options.writable.empty() ? std::string("glimmerwick-demo") : options.writable) +
-        "/screens";
+        (std::filesystem::path(options.writable.empty() ? "glimmerwick-demo" : options.writable) /
+         "screens")
+            .string();
     std::cout << "glimmerwick: no display (" << why
               << "); playing the self-playing demo headless, a screenshot per level in " << folder
               << "/" << std::endl;
@@ -77,17 +83,10 @@ int runDemoWithoutDisplay(engine::HostOptions options, const std::string& why) {
     nativeLibraryStarted();
     if (!host.start(*currentGameApplication())) return 1;
     auto capture = engine::MomentCapture::create(options.frameSize, folder);
-    std::vector<bool> seen(levelRows().size());
-    host.afterFrame = [&] {
-        for (const LevelRow& row : levelRows())
-            if (isLevel_Done[row.level] && !seen[row.level]) {
-                seen[row.level] = true;
-                if (capture)
-                    capture->takeIn(kCompletedLevelShows, "level-" + std::to_string(row.level));
-            }
-        if (capture) capture->afterFrame();
-    };
-    return runAutoplay(host);
+    if (capture) host.afterFrame = [&] { capture->afterFrame(); };
+    return runAutoplay(host, stdout, [&](const std::string& picture) {
+        if (capture) capture->takeIn(kCompletedLevelShows, picture);
+    });
 }
 
 }  // namespace
@@ -100,6 +99,26 @@ constexpr const char* kProgram = "glimmerwick";
 constexpr const char* kAutoplayFlag = "--autoplay";
 constexpr const char* kLevelsFlag = "--levels";
 constexpr int kUsageError = 2;
+
+// A headless run without --writable keeps the share screenshot in a folder of its own in the
+// system's temporary folder, never in whatever folder it was started from (a checkout).
+void useTemporaryWritableFolder(engine::HostOptions& options) {
+    if (!options.writable.empty()) return;
+    std::error_code ec;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    if (ec) temporary = "/tmp";
+    options.writable = (temporary / ("glimmerwick-" + std::to_string(::getuid()))).string();
+}
+
+// A run a signal ended says so in its status: 128 + the signal.
+int exitStatus(int status) {
+    return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
+}
+
+// Options that name work to do: without a display that work is done headless.
+bool namesWork(const engine::HostOptions& options) {
+    return !options.script.empty() || options.hasFlag(kAutoplayFlag);
+}
 
 int runHeadless(const engine::HostOptions& options) {
     engine::Host host(options);
@@ -117,7 +136,8 @@ int runHeadless(const engine::HostOptions& options) {
     if (options.script == "-") return host.runScript(std::cin, "stdin", true);
     std::ifstream script(options.script, std::ios::binary);
     if (!script) {
-        std::cerr << kProgram << ": cannot read script '" << options.script << "'\n";
+        std::cerr << kProgram << ": cannot read script '" << engine::shownText(options.script)
+                  << "'\n";
         return kUsageError;
     }
     return host.runScript(script, options.script, false);
@@ -164,8 +184,22 @@ int main(int argc, char** argv) {
         options.reset();
     }
 #ifdef GW_WINDOW_BUILD
+    // Without a display the work the options name is done headless, as with --headless; only
+    // a run that names none plays the demo instead.
+    bool noDisplay = false;
+    std::string why;
+    if (options && !options->headless && !options->hasFlag(kLevelsFlag) &&
+        !engine::windowSystemAvailable(why)) {
+        noDisplay = true;
+        if (namesWork(*options)) {
+            std::cerr << kProgram << ": no display (" << why << "); running headless\n";
+            options->headless = true;
+            options->handOver = false;
+        }
+    }
     if (options && !options->headless) useUserDataFolder(*options);
 #endif
+    if (options && options->headless) useTemporaryWritableFolder(*options);
     if (options && !engine::checkHostPaths(*options, error)) options.reset();
     if (!options) {
         std::cerr << kProgram << ": " << error << "\n" << usage << "\n";
@@ -186,23 +220,24 @@ int main(int argc, char** argv) {
 
 #ifdef GW_WINDOW_BUILD
     if (!options->headless) {
-        std::string why;
-        if (!engine::windowSystemAvailable(why)) return runDemoWithoutDisplay(*options, why);
+        if (noDisplay) return exitStatus(runDemoWithoutDisplay(*options, why));
 #ifndef __ANDROID__
         engine::installDesktopActivity(activityClassPath);
 #endif
         // On a phone the activity's nativeInit() has made the application already.
         if (!currentGameApplication()) nativeLibraryStarted();
-        const int status = runWindow(*currentGameApplication(), *options);
-        return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
+        std::function<int(engine::FrameDriver&)> play;
+        if (options->hasFlag(kAutoplayFlag))
+            play = [](engine::FrameDriver& driver) { return runAutoplay(driver); };
+        return exitStatus(runWindow(*currentGameApplication(), *options, {}, play));
     }
     // Headless runs draw in memory, so that `screenshot` and the share picture work anywhere.
     std::unique_ptr<engine::SoftwareVideo> video;
     if (!options->hasFlag(kAutoplayFlag)) video = engine::SoftwareVideo::attach(options->frameSize);
 #else
     if (!options->headless) std::cerr << kProgram << ": built without a window; running headless\n";
+    useTemporaryWritableFolder(*options);
 #endif
-    const int status = runHeadless(*options);
-    return engine::Host::stopSignal() ? 128 + engine::Host::stopSignal() : status;
+    return exitStatus(runHeadless(*options));
 }
 #endif  // !GW_NO_MAIN

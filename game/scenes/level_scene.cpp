@@ -1,5 +1,6 @@
 #include "game/scenes/level_scene.h"
 
+#include "engine/core/platform/audio.h"
 #include "engine/core/platform/store.h"
 #include "engine/core/scene/director.h"
 #include "game/services/Hand_Indication.h"
@@ -12,6 +13,7 @@ constexpr int kPanelAndHintsZOrder = 100;
 constexpr float kToolTipFactor = 1.8f;
 constexpr int kToolTipZOrder = -55;
 constexpr engine::Vec2 kLevelEndSparkleAt{512, 384};
+constexpr float kRestAfterRelease = 0.2f;
 }  // namespace
 
 LevelScene::LevelScene(int level)
@@ -65,6 +67,14 @@ void LevelScene::arrowHint(int slot, engine::Vec2 at, float delay, HintStyle sty
 
 void LevelScene::hideAllArrows() {
     for (int i = 0; i < hints_.count; ++i) hint(i)->HideArrow();
+}
+
+void LevelScene::letGo(engine::Sprite* probe) {
+    engine::Audio::instance().stopAllEffects();
+    panel()->Show_Panal();
+    inputOffFor(kRestAfterRelease);
+    probe->setPosition(kParked);
+    hideAllArrows();
 }
 
 void LevelScene::markLevelDone(float sparkleDelay) {

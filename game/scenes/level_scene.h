@@ -28,6 +28,11 @@ class LevelScene : public ScreenLayer {
     Hand_Indication* hint(int i = 0) const;
     int hintCount() const { return hints_.count; }
     setting_panel* panel() const;
+    // The carrying finger's rule follows it: while it holds, only that finger plays.
+    bool holdsSomething() const override { return isDragging; }
+
+    // Something a finger took (an item, a tool) is in the hand.
+    bool isDragging = false;
 
   protected:
     // A level scene whose panel and hints are its level row's.
@@ -35,8 +40,8 @@ class LevelScene : public ScreenLayer {
     // One of the scenes of a level that opens more than one (dish washing): its own slots.
     LevelScene(int level, HintSlots hints, setting_panel** panelSlot);
 
-    // Building step 3: the panel laid out as the row says, then the hints into slots 0, 1, ...,
-    // each above the content at z-order 100 and published in its global slot.
+    // The first thing a level scene builds: the panel laid out as the row says, then the hints
+    // into slots 0, 1, ..., each above the content at z-order 100 and published in its slot.
     void buildPanelAndHints();
     // The invisible probe that is the working end of a tool in hand: "CloseNormal.png" at 1.8
     // times the scale rule (ScaleXY on the vertical), z-order -55, parked.
@@ -48,6 +53,9 @@ class LevelScene : public ScreenLayer {
     void arrowHint(int slot, engine::Vec2 at, float delay, HintStyle style = {});
     // Every filled hint's arrow.
     void hideAllArrows();
+    // What every release of a held tool or item does first: the sounds stop, the panel shows
+    // again, input rests for 0.2 s, the probe parks and the arrows go.
+    void letGo(engine::Sprite* probe);
 
     // The level is done: its flag and stored key, the big sparkle after `sparkleDelay`, and the
     // panel opened with the level-map button pulsing.

@@ -9,6 +9,7 @@
 #include "game/screens/Level_Screen.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
+#include "game/shared/screen_layer.h"
 
 using engine::Sprite;
 using engine::Vec2;
@@ -91,7 +92,7 @@ void Dish_Wash_Popup::choose(Sprite* choice) {
     Touch_Disable();
     choice->setOpacity(kDone);
     Tap_Sound();
-    engine::Audio::instance().playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("tool_particle.mp3");
     choiceSparkle->setPosition(choice->getPosition());
     choiceSparkle->resetSystem();
     choice->runAction(pressFeedback([this] { Replace_Screen(); }));

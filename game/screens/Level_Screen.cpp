@@ -11,6 +11,7 @@
 #include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
+#include "game/shared/screen_layer.h"
 
 engine::Scene* Level_Screen::createScene() {
     return createScreenScene<Level_Screen>("Level_Screen");
@@ -89,7 +90,8 @@ bool Level_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
         if (!icon->getBoundingBox().containsPoint(touchPoint) ||
             icon->getNumberOfRunningActions() > 0)
             continue;
-        if (icon->getOpacity() == kActive) {
+        // Every icon is built active today; the message is the map's rule for a locked level.
+        if (isActive(icon)) {
             chooseIcon(n);
         } else {
             engine::Platform::instance().messageBox(
@@ -102,7 +104,7 @@ bool Level_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
 void Level_Screen::chooseIcon(int n) {
     engine::Sprite* icon = levelIcons[n - 1];
     Tap_Sound();
-    engine::Audio::instance().playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("tool_particle.mp3");
     sparkle->setPosition(icon->getPosition());
     sparkle->resetSystem();
     selectedLevel = n - 1;

@@ -13,6 +13,7 @@
 #include "game/shared/level_registry.h"
 #include "game/shared/scale_rule.h"
 #include "game/shared/screen_actions.h"
+#include "game/shared/screen_layer.h"
 
 namespace {
 
@@ -57,11 +58,8 @@ bool Main_Screen::init() {
 }
 
 void Main_Screen::clearLevelMarks() {
-    engine::KeyValueStore& store = engine::Director::instance().store();
-    for (int level = 0; level < levelCount(); ++level) {
-        store.setBool(levelDoneKey(level), false);
-        isLevel_Done[level] = store.getBool(levelDoneKey(level));
-    }
+    writeLevelFlags(false);
+    readLevelFlags();
 }
 
 void Main_Screen::buildBackdrop() {
@@ -122,7 +120,7 @@ void Main_Screen::buildButtons() {
 }
 
 void Main_Screen::Tital_Sound() {
-    engine::Audio::instance().playEffect("Tital_Sound_QVM.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("Tital_Sound_QVM.mp3");
 }
 
 void Main_Screen::Replace_Screen() {
@@ -135,10 +133,9 @@ void Main_Screen::MoreAppCall() {
 }
 
 bool Main_Screen::onTouchBegan(engine::Touch*, engine::Event*) {
-    auto& audio = engine::Audio::instance();
     if (contains(playButton, touchPoint)) {
-        audio.playEffect("MS_button.mp3", false, 1.0f, 0.0f, 1.0f);
-        audio.playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+        playEffect("MS_button.mp3");
+        playEffect("tool_particle.mp3");
         sparkle->setPosition(playButton->getPosition());
         sparkle->resetSystem();
         Touch_Disable();

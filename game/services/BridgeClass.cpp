@@ -5,6 +5,7 @@
 #include "engine/core/platform/random.h"
 #include "engine/core/scene/director.h"
 #include "game/shared/globals.h"
+#include "game/shared/screen_layer.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void BridgeClass::ShareMyImage() {
 
 void BridgeClass::Appriciation() {
     const int r = engine::randomInt(1, 7);
-    engine::Audio::instance().playEffect(kPraiseVoices[r - 1], false, 1.0f, 0.0f, 1.0f);
+    playEffect(kPraiseVoices[r - 1]);
 }
 
 std::span<const char* const> BridgeClass::praiseVoices() {

@@ -5,6 +5,7 @@
 #include "engine/core/platform/audio.h"
 #include "engine/core/scene/action.h"
 #include "game/shared/scale_rule.h"
+#include "game/shared/screen_layer.h"
 
 namespace {
 
@@ -105,7 +106,6 @@ void Hand_Indication::Particle(engine::Vec2 position, float delay, bool big) {
     // The burst is this layer's child for the life of the scene, so the call may keep it.
     runAction(engine::sequence(engine::delayTime(delay), engine::callFunc([burst, sound] {
                                    burst->resetSystem();
-                                   engine::Audio::instance().playEffect(sound, false, 1.0f, 0.0f,
-                                                                        1.0f);
+                                   playEffect(sound);
                                })));
 }

@@ -24,16 +24,28 @@ double now() {
 }
 }  // namespace
 
+// Once the run is ending (a signal, the window closed, the player taking over) the finger
+// touches nothing more and no frame follows: the demo winds down without time passing.
 void DemoFinger::down(Vec2 p) {
+    if (driver_.quitRequested()) return;
     ++touches_;
+    held_ = p;
     dispatcher().touchBegan(kFingerId, toView(p));
 }
 void DemoFinger::move(Vec2 p) {
+    if (driver_.quitRequested()) return;
+    held_ = p;
     dispatcher().touchMoved(kFingerId, toView(p));
     driver_.frame();
 }
 void DemoFinger::up(Vec2 p) {
+    if (driver_.quitRequested()) return;
+    held_.reset();
     dispatcher().touchEnded(kFingerId, toView(p));
+}
+void DemoFinger::lift() {
+    if (held_) dispatcher().touchEnded(kFingerId, toView(*held_));
+    held_.reset();
 }
 void DemoFinger::tap(Vec2 p) {
     down(p);
@@ -46,6 +58,7 @@ void DemoFinger::glide(Vec2 from, Vec2 to, int moves) {
     }
 }
 void DemoFinger::backKey() {
+    if (driver_.quitRequested()) return;
     dispatcher().keyReleased(engine::KeyCode::Back);
 }
 
@@ -55,7 +68,9 @@ void DemoFinger::wait(double seconds) {
 }
 
 bool DemoFinger::overTime() const {
-    return now() > deadline_;
+    // A run that is ending (a signal, the window closed, the player taking over) is over time
+    // too, so every loop of every level's demo ends although the clock stands still.
+    return now() > deadline_ || driver_.quitRequested();
 }
 
 bool DemoFinger::waitFor(const std::function<bool()>& done, double timeout) {
@@ -69,6 +84,7 @@ bool DemoFinger::waitFor(const std::function<bool()>& done, double timeout) {
 
 void DemoFinger::endPass(const std::string& name, bool completed) {
     passes_.push_back({name, completed, now(), touches_});
+    if (passEnded) passEnded(passes_.back());
 }
 
 std::vector<DemoFinger::Pass> DemoFinger::takePasses() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class DemoFinger {
     void tap(engine::Vec2 p);
     void glide(engine::Vec2 from, engine::Vec2 to, int moves);
     void backKey();
+    // Releases the finger where it is, if it is down (the demo stopped in the middle of a drag);
+    // the only touch it makes once the run is ending.
+    void lift();
     // Whole frames, rounded to the nearest frame.
     void wait(double seconds);
     // Runs frames until `done` holds; false once `timeout` seconds pass or the deadline does.
@@ -34,6 +38,7 @@ class DemoFinger {
 
     int touches() const { return touches_; }
     void setDeadline(double simulatedSeconds) { deadline_ = simulatedSeconds; }
+    // The level's deadline has passed, or the run is ending.
     bool overTime() const;
 
     // A demo that plays its level more than once (dish washing, once per mode) ends each pass
@@ -46,11 +51,14 @@ class DemoFinger {
     };
     void endPass(const std::string& name, bool completed);
     std::vector<Pass> takePasses();
+    // Told of each pass as it ends (the no-display demo takes a picture of each).
+    std::function<void(const Pass&)> passEnded;
 
   private:
     engine::FrameDriver& driver_;
     std::vector<Pass> passes_;
     int touches_ = 0;
+    std::optional<engine::Vec2> held_;  // where the finger is down, if it is
     double deadline_ = std::numeric_limits<double>::infinity();
 };
 

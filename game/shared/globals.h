@@ -33,6 +33,8 @@ extern float ScaleXY;
 extern std::vector<bool> isLevel_Done;
 extern float heightY;
 extern bool adShown;
+// Set at start-up for the small-phone frame sizes and read by nothing: kept as the device
+// class the app has always recorded.
 extern bool isIphon4;
 extern bool isIphon5;
 
@@ -40,6 +42,7 @@ extern engine::SkeletonMap skeleRendererFish1;
 extern engine::SkeletonMap skeleRendererFish2;
 extern engine::SkeletonMap skeleRendererFish3;
 extern engine::SkeletonMap skeleRendererFish4;
+// Preloaded with the others and never read: the app has always kept a fifth fish loaded.
 extern engine::SkeletonMap skeleRendererFish5;
 
 // Where the Java methods the bridge calls live (a build setting).

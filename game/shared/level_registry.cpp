@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/platform/log.h"
+#include "engine/core/platform/store.h"
+#include "engine/core/scene/director.h"
 #include "game/shared/globals.h"
 
 namespace {
@@ -39,6 +41,17 @@ bool isLevelIndex(int level) {
 const LevelRow& levelRow(int level) {
     assert(isLevelIndex(level));
     return rows()[level];
+}
+
+void readLevelFlags() {
+    const engine::KeyValueStore& store = engine::Director::instance().store();
+    for (int level = 0; level < levelCount(); ++level)
+        isLevel_Done[level] = store.getBool(levelDoneKey(level));
+}
+
+void writeLevelFlags(bool done) {
+    engine::KeyValueStore& store = engine::Director::instance().store();
+    for (int level = 0; level < levelCount(); ++level) store.setBool(levelDoneKey(level), done);
 }
 
 std::string levelListing() {

@@ -57,6 +57,11 @@ bool isLevelIndex(int level);
 // The row of a level index (which must be one).
 const LevelRow& levelRow(int level);
 
+// The done flags read from the stored keys ("isLevelDone%d"), one per level of the table.
+void readLevelFlags();
+// Every level's stored key set to `done` (false: the first run and each title screen).
+void writeLevelFlags(bool done);
+
 // One line per level, "level INDEX PLACE SCENE ICON_X ICON_Y built|unbuilt", for tools that
 // walk the levels (the screenshot script).
 std::string levelListing();

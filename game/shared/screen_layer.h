@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/platform/asset_uses.h"
 #include "engine/core/scene/director.h"
@@ -30,6 +31,9 @@ class ScreenLayer : public engine::Layer {
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
     // The Android back key, once key handling is on. Other keys never arrive here.
     virtual void onBackKey() {}
+    // Whether the screen holds something a finger took (an item, a tool): while it does, that
+    // finger alone carries and releases it.
+    virtual bool holdsSomething() const { return false; }
 
   protected:
     ScreenLayer() = default;
@@ -41,6 +45,15 @@ class ScreenLayer : public engine::Layer {
 
   private:
     void storeTouchPoint(engine::Touch* touch);
+    // The carrying finger: the one whose touch took what the screen holds. Every other finger
+    // is ignored until it lifts, and so is a finger that came down meanwhile, for as long as it
+    // stays down. Small children rest a palm or a second finger on the glass.
+    bool ignores(const engine::Touch* touch) const;
+    void touchBegins(int id);
+    void touchEnds(int id);
+    int carrier_ = kNoFinger;
+    std::vector<int> ignored_;
+    static constexpr int kNoFinger = -1;
 };
 
 // A sound effect at the game's one pitch, pan and gain; its id for stopping it.

@@ -95,6 +95,11 @@ TEST_F(AssetsTest, ManifestLines) {
         {"no name", "10 20", std::nullopt, {}, true},
         {"empty name", "10 20 ", std::nullopt, {}, true},
         {"name only", "bad.png", std::nullopt, {}, true},
+        {"control bytes and a long line",
+         "1\x1b[2J 2 " + std::string(100, 'n'),
+         std::nullopt,
+         {},
+         true},
     };
     const fs::path manifest = root_ / "manifest.txt";
     for (const ManifestLineCase& c : cases) {
@@ -114,6 +119,13 @@ TEST_F(AssetsTest, ManifestLines) {
         ASSERT_EQ(logged.size(), c.logged ? 1u : 0u) << trace_.str();
         if (c.logged) {
             EXPECT_NE(logged[0].find("line 2"), std::string::npos) << logged[0];
+            // What the line is quoted as: short, and nothing a terminal would act on.
+            EXPECT_EQ(logged[0].find('\x1b'), std::string::npos) << logged[0];
+            if (c.line.size() > 40) {
+                EXPECT_NE(logged[0].find("skipped: '1\\x1B[2J 2 " + std::string(32, 'n') + "...'"),
+                          std::string::npos)
+                    << logged[0];
+            }
         }
     }
 }

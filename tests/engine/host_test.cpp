@@ -89,6 +89,14 @@ TEST_F(HostTest, BadScriptLineStopsWithItsNameLineAndStatusTwo) {
         {"tap 1 2345678901234567890123456789012345678901234567890\n",
          "play.txt:1: ", "'2345678901234567890123456789012345678901...'"},
         {"fly\x01\xff\xc3\xa9 1\n", "play.txt:1: ", "'fly\\x01\\xFF\xc3\xa9'"},
+        // Characters that show as nothing or turn the text around are written out byte by byte:
+        // a zero-width space, a C1 control, a right-to-left override, a mark not at the start.
+        {"ju\xe2\x80\x8bmp 1\n", "play.txt:1: ", "'ju\\xE2\\x80\\x8Bmp'"},
+        {"tap \xc2\x85 1\n", "play.txt:1: ", "'\\xC2\\x85' is not a number"},
+        {"tap 1 \xe2\x80\xae"
+         "2\n",
+         "play.txt:1: ", "'\\xE2\\x80\\xAE2'"},
+        {"wait 0\n\xef\xbb\xbfwait 1\n", "play.txt:2: ", "'\\xEF\\xBB\\xBFwait'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -112,6 +120,41 @@ TEST_F(HostTest, OverlongLineStopsTheScriptWithoutKeepingOrEchoingIt) {
     clearTrace();
     EXPECT_EQ(run("echo " + std::string(4091, 'e') + "\n"), 0) << errors;
     EXPECT_EQ(traced("echo").size(), 1u);
+}
+
+// Scripts written on any system read alike: a byte-order mark at the start is skipped and CR,
+// LF and CRLF each end one line, so the line numbers of messages match the editor's.
+TEST_F(HostTest, ByteOrderMarkAndEveryLineEndReadAlike) {
+    struct Case {
+        const char* label;
+        std::string script;
+        const char* where;  // where the bad last line is reported
+    };
+    const Case cases[] = {
+        {"LF", "echo a\necho b\n\nfly\n", "play.txt:4: "},
+        {"CRLF", "echo a\r\necho b\r\n\r\nfly\r\n", "play.txt:4: "},
+        {"CR", "echo a\recho b\r\rfly\r", "play.txt:4: "},
+        {"mixed, no end on the last", "echo a\recho b\n\r\nfly", "play.txt:4: "},
+        {"mark, then CRLF",
+         "\xef\xbb\xbf"
+         "echo a\r\necho b\r\n# c\r\nfly\r\n",
+         "play.txt:4: "},
+        {"mark, then CR",
+         "\xef\xbb\xbf"
+         "echo a\recho b\r\rfly",
+         "play.txt:4: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clearTrace();
+        EXPECT_EQ(run(c.script), 2);
+        EXPECT_EQ(errors, std::string(c.where) + "unknown command 'fly'\n");
+        const Lines echoes = traced("echo");
+        ASSERT_EQ(echoes.size(), 2u);
+        EXPECT_NE(echoes[0].find("echo a"), std::string::npos) << echoes[0];
+        EXPECT_TRUE(echoes[0].ends_with("echo a")) << "no CR left in the line";
+        EXPECT_TRUE(echoes[1].ends_with("echo b"));
+    }
 }
 
 // A layer that records which finger did what, in design points.
@@ -360,6 +403,12 @@ TEST(HostOptionsTest, BadOptionsAreRefusedWithAMessage) {
         {{"--autoplay"}, "unknown option '--autoplay'"},
         {{"--help=1"}, "unknown option '--help=1'"},
         {{"headless"}, "unknown option 'headless'"},
+        {{"--bo\xe2\x80\x8bgus"}, "unknown option '--bo\\xE2\\x80\\x8Bgus'"},
+        {{"--speed", "0"}, "--speed takes a factor from 0.1 to 1000, not '0'"},
+        {{"--speed", "2000"}, "'2000'"},
+        {{"--speed", "nan"}, "'nan'"},
+        {{"--speed", "fast"}, "'fast'"},
+        {{"--headless", "--hand-over"}, "--hand-over needs a window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -387,12 +436,19 @@ TEST(HostOptionsTest, GoodOptionsFillTheirFields) {
     EXPECT_TRUE(o->hasFlag("--autoplay"));
 
     EXPECT_TRUE(parse({"--help"}, error)->help);
+    EXPECT_TRUE(parse({"-h"}, error)->help);
+    auto window = parse({"--speed", "2.5", "--hand-over"}, error);
+    ASSERT_TRUE(window.has_value()) << error;
+    EXPECT_EQ(window->speed, 2.5);
+    EXPECT_TRUE(window->handOver);
     EXPECT_TRUE(parse({"--version"}, error)->version);
 
     auto defaults = parse({}, error);
     ASSERT_TRUE(defaults.has_value());
     EXPECT_FALSE(defaults->headless);
     EXPECT_FALSE(defaults->seed.has_value());
+    EXPECT_EQ(defaults->speed, 1);
+    EXPECT_FALSE(defaults->handOver);
     EXPECT_EQ(defaults->frameSize, (Size{1024, 768}));
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/platform/random.h"
 #include "engine/core/platform/trace.h"
 #include "engine/core/scene/ref.h"
+#include "tests/support/shared_samples.h"
 
 namespace engine {
 namespace {
@@ -378,6 +379,7 @@ TEST(ParticleConfigParse, TruncatedEmbeddedPictureIsReported) {
 
 // The real exports, XML and binary: the facts that a misread form or key would change.
 TEST(ParticleConfigParse, ReadsTheSampleExports) {
+    GW_NEEDS_SAMPLES("particle-samples");
     struct Case {
         const char* file;
         int emitterType, maxParticles, source, destination;
@@ -588,11 +590,13 @@ TEST_F(ParticleSystemTest, StoppedOrFinishedSystemsDieOutAfterTheLifespan) {
         if (row.stopByHand) system->stopSystem();
         EXPECT_FALSE(system->isActive());
         EXPECT_GT(system->liveParticles(), 0);
+        EXPECT_TRUE(system->movesOnItsOwn());  // a window draws it still
 
         int before = system->liveParticles();
         EXPECT_LE(run(system, 0.25f), before);  // no new births
         run(system, 0.5f);                      // past the longest life (0.7 s)
         EXPECT_EQ(system->liveParticles(), 0);
+        EXPECT_FALSE(system->movesOnItsOwn());  // at rest: nothing to draw again
 
         system->resetSystem();
         EXPECT_TRUE(system->isActive());

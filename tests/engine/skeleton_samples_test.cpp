@@ -6,6 +6,7 @@
 #include "engine/core/platform/assets.h"
 #include "engine/core/skeleton/skeleton.h"
 #include "tests/engine/support/engine_fixture.h"
+#include "tests/support/shared_samples.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,7 @@ const Sample kSampleSets[] = {
 class SkeletonSamples : public EngineTest {};
 
 TEST_F(SkeletonSamples, LoadQuietlyWithTheirAnimationsAndSetupBox) {
+    GW_NEEDS_SAMPLES("skeleton-samples");
     for (const Sample& s : kSampleSets) {
         SCOPED_TRACE(s.folder);
         Assets::instance().addSearchPath(kSamples + "/" + s.folder);

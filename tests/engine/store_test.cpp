@@ -374,29 +374,57 @@ TEST_F(StoreTest, SymbolicLinkIsFollowedAndStaysALink) {
     EXPECT_TRUE(logLines().empty()) << trace_.str();
 }
 
+// Whether every folder from the root down to `dir` lets other users through.
+bool othersCanReach(const fs::path& dir) {
+    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (p == p.root_path()) break;
+    }
+    return true;
+}
+
 // Saved progress that cannot be read (no permission) is not corruption: it is left alone and
-// never overwritten. Run as an unprivileged user, for whom mode 000 means something.
+// never overwritten. Run as an unprivileged user, for whom mode 000 means something; as root
+// the case drops to user 65534, which must reach the file, so it works in a folder of the
+// system's temporary folder rather than the build tree (a clone may lie where only its owner
+// can enter).
 TEST_F(StoreTest, FileThatCannotBeReadIsLeftAloneAndNotOverwritten) {
+    fs::path dir = dir_;
+    if (::geteuid() == 0) {
+        std::string pattern = (fs::path("/tmp") / "gw_store_unreadable_XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) GTEST_SKIP() << "cannot make a folder in /tmp";
+        dir = pattern;
+        fs::permissions(dir, fs::perms::all);
+        if (!othersCanReach(dir)) {
+            fs::remove_all(dir);
+            GTEST_SKIP() << "another user cannot reach " << dir << ", so no unprivileged user "
+                         << "can be tried here";
+        }
+    }
+    const std::string path = (dir / "progress.json").string();
     const std::string saved = R"({"isFirst": true, "isLevelDone2": true})";
-    writeFile(path_, saved);
-    fs::permissions(path_, fs::perms::none);
-    fs::permissions(dir_, fs::perms::all);
+    writeFile(path, saved);
+    fs::permissions(path, fs::perms::none);
+    fs::permissions(dir, fs::perms::all);
     EXPECT_EXIT(
         {
             if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
             trace_.str("");
-            KeyValueStore store(path_);
+            KeyValueStore store(path);
             store.setBool("isLevelDone5", true);
             const auto logged = logLines();
             const bool told = logged.size() == 1 &&
                               logged[0].find("cannot be read") != std::string::npos &&
                               logged[0].find("in memory") != std::string::npos;
-            std::_Exit(
-                told && store.getBool("isLevelDone5") && !fs::exists(path_ + ".corrupt") ? 0 : 1);
+            std::_Exit(told && store.getBool("isLevelDone5") && !fs::exists(path + ".corrupt") ? 0
+                                                                                               : 1);
         },
         testing::ExitedWithCode(0), "");
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(readFile(path_), saved);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(path), saved);
+    if (dir != dir_) fs::remove_all(dir);
 }
 
 }  // namespace

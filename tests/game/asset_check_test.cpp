@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/shared_samples.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,10 +86,10 @@ TEST_F(AssetCheckTest, PlaceholderFolderPassesAndEveryFileInItIsOneTheGameNames)
 
 // Real exports renamed as the game's files, beside four faults an art drop can have.
 TEST_F(AssetCheckTest, NamesEachMissingOrBrokenFileAndFails) {
+    GW_NEEDS_SAMPLES("particle-samples");
+    GW_NEEDS_SAMPLES("skeleton-samples");
     const fs::path particles = kShared / "particle-samples",
                    skeletons = kShared / "skeleton-samples";
-    if (!fs::is_directory(particles) || !fs::is_directory(skeletons))
-        GTEST_SKIP() << "no samples in " << kShared;
     const fs::path art = dir_ / "art";
     fs::copy(kPlaceholders, art);
     auto copy = [&](const fs::path& from, const std::string& as) {

@@ -164,26 +164,6 @@ TEST_F(HandWashing, EachFailedReleaseReturnsItsItemAndTheStepStays) {
     EXPECT_EQ(scene().platesWashed(), 1);
 }
 
-TEST_F(HandWashing, ASecondFingerNeitherTakesNorMovesNorDropsWhatTheFirstHolds) {
-    openHandWashing();
-    const Vec2 stack = currentPlateAt();
-    press(stack, 0);
-    slide(stack + Vec2{30, 0}, 0);
-    clearTrace();
-    press(bottleAt(), 1);  // the bottle is not ready yet, and the hand is full anyway
-    slide(washSpot(), 1);
-    lift(1);
-    EXPECT_EQ(countTrace(kTapSound), 0);
-    EXPECT_TRUE(scene().isHolding());
-    EXPECT_TRUE(near(currentPlateAt(), stack + Vec2{30, 0}));
-    EXPECT_FALSE(traced("input off"));  // its lift released nothing
-
-    slide(washSpot(), 0);
-    lift(0);
-    settle();
-    EXPECT_EQ(scene().step(), 2);
-}
-
 TEST_F(HandWashing, EveryPourDropsThreeDropsAndTheBottleStaysTilted) {
     openHandWashing();
     for (int plate = 0; plate < 2; ++plate) {

@@ -75,14 +75,14 @@ struct Picture {
 // A picture taken after input but before the next frame shows the frame before the input
 // (after_tap is the title, moved_no_wait is dragging): that is what was last drawn.
 constexpr Picture kPictures[] = {
-    {"title_early.png", 0x711e73f55bc1e743}, {"title.png", 0x23d27d24022af985},
-    {"after_tap.png", 0x23d27d24022af985},   {"fade_out.png", 0xca1ebf04cf368a08},
-    {"fade_in.png", 0xa72501a76bbfb0d6},     {"level_map.png", 0xda680c8057918c9d},
-    {"crossfade.png", 0xfcb9999bb69d5212},   {"bathroom.png", 0xdbb0af5980eaf90d},
-    {"dragging.png", 0x2db6dee7d89a368a},    {"moved_no_wait.png", 0x2db6dee7d89a368a},
-    {"panel_open.png", 0xfb8d4f271870f7d4},  {"ScreenShot.png", 0xd0a000be56ea23e3},
-    {"map_again.png", 0xda680c8057918c9d},   {"bedroom.png", 0xf8dc15489300b1d2},
-    {"paused.png", 0xf8dc15489300b1d2},      {"kitchen.png", 0xeff66d62b650e986},
+    {"title_early.png", 0xa43bd2069e975ebe}, {"title.png", 0x6b8cedb751fff890},
+    {"after_tap.png", 0x6b8cedb751fff890},   {"fade_out.png", 0xc16292cadac3a031},
+    {"fade_in.png", 0x12a2533099bbedc0},     {"level_map.png", 0x60e7d94c6bbe3c11},
+    {"crossfade.png", 0xd5f1f9cafa3ab182},   {"bathroom.png", 0x60feb01448e47085},
+    {"dragging.png", 0x948c01639615c353},    {"moved_no_wait.png", 0x948c01639615c353},
+    {"panel_open.png", 0x99c4943056c7a326},  {"ScreenShot.png", 0x63d9fd6c4785e84b},
+    {"map_again.png", 0x60e7d94c6bbe3c11},   {"bedroom.png", 0x135f8eacbd4cf126},
+    {"paused.png", 0x135f8eacbd4cf126},      {"kitchen.png", 0x1e7b6b64e575d6f4},
 };
 
 // FNV-1a over the size and the RGBA pixels: independent of how the PNG was compressed.

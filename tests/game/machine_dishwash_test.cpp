@@ -263,36 +263,6 @@ TEST_F(MachineDishwashTest, TheLevelCompletesOnTheSixteenthMoveAndThenNothingMov
     EXPECT_EQ(runningSceneName(), "Machine_Dishwash");
 }
 
-TEST_F(MachineDishwashTest, TheNewestFingerCarriesTheItemAndALostLiftNeverKeepsItInHand) {
-    const Vec2 from = pointOnSource(2);
-    host().touchDown(from, 0);
-    ASSERT_TRUE(scene().holding());
-    const Sprite* held = scene().itemInHand();
-    // A second finger on another waiting item takes no item: it takes over the one in hand.
-    const Vec2 other = pointOnSource(5);
-    host().touchDown(other, 1);
-    EXPECT_EQ(scene().heldItem(), 2);
-    EXPECT_EQ(scene().basketItem(5)->getOpacity(), 255);
-    const Vec2 nudged = other + Vec2(10, 10);
-    host().touchMove(nudged, 1);
-    EXPECT_EQ(held->getPosition(), nudged);
-
-    // The first finger neither moves nor drops it any more.
-    host().touchMove(zoneCentre(), 0);
-    host().touchUp(zoneCentre(), 0);
-    EXPECT_TRUE(scene().holding());
-    EXPECT_EQ(held->getPosition(), nudged);
-    EXPECT_EQ(scene().moves(), 0);
-
-    // The second finger's lift is lost; a third finger still carries the item home.
-    host().touchDown({500, 650}, 2);
-    host().touchMove(zoneCentre(), 2);
-    host().touchUp(zoneCentre(), 2);
-    EXPECT_FALSE(scene().holding());
-    EXPECT_EQ(scene().moves(), 1);
-    EXPECT_EQ(scene().machineItem(2)->getOpacity(), kActive);
-}
-
 TEST_F(MachineDishwashTest, TheDemoPlaysTheSceneToItsEnd) {
     DemoFinger finger(host());
     finger.setDeadline(engine::Director::instance().time() + 120);

@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -145,6 +147,7 @@ TEST_F(ShellRunnerTest, ExitStatusAndOutputFollowTheScriptAndTheOptions) {
          2,
          {},
          {"stdin:1: 'labels' takes on or off, not 'maybe'"}},
+        {"-h is --help", "-h", "", 0, {"usage: glimmerwick", "--hand-over  "}, {}},
         {"version", "--version", "", 0, {"glimmerwick 1."}, {}},
         {"script that is a folder",
          "--headless --script '" + path("") + "'",
@@ -233,6 +236,122 @@ TEST_F(ShellRunnerTest, TraceIsLiveThroughAPipeAndFlushedOnSigterm) {
     ::close(out[0]);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
+// SIGTERM and SIGINT end the self-playing demo after the frame, headless or with no display:
+// the store is saved and the status is 128 + the signal. The demo is caught mid-level by a
+// pipe too small for its trace: it stops at a write until the signal has been sent.
+TEST_F(ShellRunnerTest, SignalsEndTheDemoAfterTheFrameWithTheStoreSaved) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        int signal;
+    };
+    const std::string store = path("store.json");
+    const Case cases[] = {
+        {"--autoplay, SIGTERM", {"--headless", "--autoplay", "--trace"}, SIGTERM},
+        {"--autoplay, SIGINT", {"--headless", "--autoplay", "--trace"}, SIGINT},
+        {"the no-display demo, SIGTERM", {"--trace", "--writable", path("demo")}, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(store);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+        std::vector<std::string> args = {"glimmerwick", "--store", store};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display, whatever the machine has
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(binary().c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string seen;
+        char buffer[4096];
+        // Up to the first level's scene; then the child fills the pipe and waits in a frame.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (seen.find("scene Bedroom_Clean") == std::string::npos &&
+               std::chrono::steady_clock::now() < until) {
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+        ASSERT_NE(seen.find("scene Bedroom_Clean"), std::string::npos) << seen;
+        ::usleep(300 * 1000);
+        ::kill(child, c.signal);
+        while (true) {
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        EXPECT_EQ(seen.find("levels completed"), std::string::npos) << "stopped mid-run";
+        EXPECT_NE(slurp(store).find("\"isFirst\": true"), std::string::npos) << slurp(store);
+    }
+}
+
+// With no display, options that name work do that work headless; only a bare start plays
+// the demo.
+TEST_F(ShellRunnerTest, WithNoDisplayTheNamedWorkRunsHeadless) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::string script = writeScript("echo.txt", "wait 1.1\necho the script ran\n");
+    const RunResult r = run("--trace --script '" + script + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1.100 echo the script ran"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("autoplay:"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+    const RunResult bad = run("--script - --hand-over", "fly\n");
+    EXPECT_EQ(bad.status, 2) << bad.err;
+    EXPECT_NE(bad.err.find("stdin:1: unknown command 'fly'"), std::string::npos) << bad.err;
+
+    const RunResult demo =
+        run("--writable '" + path("demo") + "' --store '" + path("store.json") + "'");
+    EXPECT_EQ(demo.status, 0) << demo.err;
+    EXPECT_NE(demo.out.find("glimmerwick: no display ("), std::string::npos) << demo.out;
+    EXPECT_NE(demo.out.find("a screenshot per level in " + path("demo") + "/screens/\n"),
+              std::string::npos)
+        << demo.out;
+    EXPECT_NE(demo.out.find("7 of 7 levels completed"), std::string::npos) << demo.out;
+    // A picture per row of the table: the two dish-washing passes apart.
+    for (const char* picture :
+         {"level-0", "level-1", "level-2", "level-3", "level-4-machine", "level-4-hand", "level-5"})
+        EXPECT_TRUE(fs::exists(path("demo") + "/screens/" + picture + ".png")) << picture;
+    ::unsetenv("SDL_VIDEODRIVER");
+}
+
+// The share screenshot of a run given no --writable lands in the system's temporary folder,
+// never in the folder the run was started from (a checkout, say).
+TEST_F(ShellRunnerTest, ShareScreenshotWithoutWritableStaysOutOfTheStartingFolder) {
+    const std::string share = writeScript("share.txt",
+                                          "wait 1.5\ntap 695 367\nwait 2\n"  // the map
+                                          "tap 256 459\nwait 2.5\n"          // the bedroom
+                                          "tap 60 710\nwait 0.6\ntap 60 395\nwait 1\n");
+    const fs::path started = fs::current_path();
+    fs::current_path(path(""));
+    const RunResult r = run("--headless --trace --script '" + share + "'");
+    fs::current_path(started);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string expected = (fs::temp_directory_path() /
+                                  ("glimmerwick-" + std::to_string(::getuid())) / "ScreenShot.png")
+                                     .string();
+    EXPECT_NE(r.out.find("png \"" + expected + "\""), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(path("ScreenShot.png")));
 }
 
 TEST_F(ShellRunnerTest, ALaterRunWithTheSameStoreFindsTheFirstRunKeys) {

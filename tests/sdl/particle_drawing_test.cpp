@@ -18,6 +18,7 @@
 #include "tests/engine/support/case_name.h"
 #include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
+#include "tests/support/shared_samples.h"
 
 namespace engine::testing {
 namespace {
@@ -158,6 +159,16 @@ const TextureCase kTextureCases[] = {
     {"no texture at all: plain dots of the particle colour",
      [](const std::string&) { return stillEmitter("", 771); },
      {255, 255, 255, 255}},
+    {"named texture that cannot be decoded, none embedded: plain dots as for a missing one",
+     [](const std::string&) {
+         return stillEmitter("<key>textureFileName</key><string>garbled.png</string>", 771);
+     },
+     {255, 255, 255, 255}},
+    {"named texture cut after its header, none embedded: plain dots",
+     [](const std::string&) {
+         return stillEmitter("<key>textureFileName</key><string>cut.png</string>", 771);
+     },
+     {255, 255, 255, 255}},
 };
 
 TEST_P(ParticleTextureTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBlend) {
@@ -166,6 +177,8 @@ TEST_P(ParticleTextureTest, TexturesFromTheFileOrEmbeddedInItAreDrawnWithTheirBl
     const std::string dotPng = readBytes(dir() + "/embedded-source.png");
     writeSolidPng(dir(), "dot.png", 16, 16, {255, 200, 0, 255});
     writeText(dir() + "/garbled.png", "\x89PNG but not really");
+    // A picture cut after its header: its size reads, its pixels do not.
+    writeText(dir() + "/cut.png", readBytes(dir() + "/dot.png").substr(0, 33));
     writeText(dir() + "/effect.plist", c.plist(dotPng));
     showSystem("effect.plist");
     Picture shot = screenshot();
@@ -278,6 +291,7 @@ const SampleCase kSampleCases[] = {
 // The real exports: each loads, says only what its picture and blend call for, and draws
 // around its emitter. The folder of samples is an asset folder behind the test's own.
 TEST_P(ParticleSampleTest, SampleFilesDrawAroundTheirEmitterWithThePredictedLogLines) {
+    GW_NEEDS_SAMPLES("particle-samples");
     const SampleCase& c = GetParam();
     const std::string& samples = kParticleSamples;
     // Each case under its own name: the drawing code reports a file once per run.

@@ -11,6 +11,7 @@
 #include "tests/engine/support/case_name.h"
 #include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
+#include "tests/support/shared_samples.h"
 
 namespace engine::testing {
 namespace {
@@ -79,6 +80,7 @@ class SkeletonSampleDrawingTest : public SkeletonDrawingTest,
 
 // The drawing and the box agree for each format version, mirrored too.
 TEST_P(SkeletonSampleDrawingTest, RealSamplesAreDrawnWhereTheirBoxesSay) {
+    GW_NEEDS_SAMPLES("skeleton-samples");
     const SampleCase& c = GetParam();
     SkeletonAnimation* node = show(kSamples + "/" + c.folder, c.name, c.at, c.scaleX, c.scaleY);
     expectDrawnWithin(drawnExtent(screenshot()), node->getBoundingBox());
@@ -98,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The mirrored drawing is the plain one's mirror image about the node's position.
 TEST_F(SkeletonDrawingTest, AMirroredSampleIsThePlainDrawingsMirrorImage) {
+    GW_NEEDS_SAMPLES("skeleton-samples");
     constexpr Vec2 kAt{500, 300};
     SkeletonAnimation* node = show(kSamples + "/speedy-3.6", "speedy", kAt, 1, 1);
     const Rect plain = drawnExtent(screenshot());

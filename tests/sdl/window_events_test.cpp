@@ -141,6 +141,73 @@ TEST_F(WindowEventsTest, AfterAResizeTouchesStillLandOnTheSameDesignPoints) {
     EXPECT_EQ(screenshot().width, 1024);  // the headless frame keeps its own size
 }
 
+// F11 and Alt+Enter switch a real window (SDL's dummy driver: its desktop is 1024 x 768)
+// between full screen and a window (which the dummy driver leaves at the desktop's size);
+// after each switch a click on the pixel where a design point is drawn still lands on it.
+TEST_F(WindowEventsTest, FullScreenTogglesKeepClicksOnTheDesignPointsTheyAreDrawnAt) {
+    SDL_Window* w = SDL_CreateWindow("toggle", 0, 0, 640, 480, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    events.handle(window(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480));
+    const auto key = [w](SDL_Scancode code, Uint16 mod, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(w);
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        return e;
+    };
+    struct Case {
+        SDL_Event press;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {key(SDL_SCANCODE_RETURN, 0), false},            // Enter alone is no switch
+        {key(SDL_SCANCODE_F11, 0), true},                //
+        {key(SDL_SCANCODE_F11, 0, /*repeat=*/1), true},  // a held key switches once
+        {key(SDL_SCANCODE_RETURN, KMOD_LALT), false},    //
+        {key(SDL_SCANCODE_KP_ENTER, KMOD_RALT), true},   //
+        {key(SDL_SCANCODE_F11, 0), false},
+    };
+    for (const Case& c : cases) {
+        seen.touches.clear();
+        events.handle(c.press);
+        events.pump();  // what the window system says about it
+        EXPECT_EQ((SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0, c.fullScreen);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w, &width, &height);
+        const Size frame = Director::instance().getOpenGLView()->getFrameSize();
+        EXPECT_EQ(frame, (Size{static_cast<float>(width), static_cast<float>(height)}));
+        if (c.fullScreen) {
+            EXPECT_EQ(frame, (Size{1024, 768}));
+        }
+        // Design point (256, 192) is drawn a quarter across and three quarters down.
+        const int x = static_cast<int>(frame.width / 4), y = static_cast<int>(frame.height * 3 / 4);
+        events.handle(mouse(SDL_MOUSEBUTTONDOWN, x, y));
+        events.handle(mouse(SDL_MOUSEBUTTONUP, x, y));
+        EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 0 256,192", "ended 0 256,192"}));
+        EXPECT_TRUE(events.takeRedraw());
+    }
+    SDL_DestroyWindow(w);
+}
+
+TEST_F(WindowEventsTest, ANewSizeAnUncoveredWindowAndInputAskForARedrawOnce) {
+    EXPECT_FALSE(events.takeRedraw());
+    for (const SDL_Event& e :
+         {window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), window(SDL_WINDOWEVENT_EXPOSED),
+          mouse(SDL_MOUSEBUTTONDOWN, 5, 5), keyUp(SDL_SCANCODE_A)}) {
+        events.handle(e);
+        EXPECT_TRUE(events.takeRedraw());
+        EXPECT_FALSE(events.takeRedraw());
+    }
+    events.handle(mouse(SDL_MOUSEBUTTONUP, 5, 5));
+    events.handle(mouse(SDL_MOUSEMOTION, 9, 9));  // hovering changes nothing
+    EXPECT_TRUE(events.takeRedraw());
+    EXPECT_FALSE(events.takeRedraw());
+    events.handle(mouse(SDL_MOUSEMOTION, 9, 9));
+    EXPECT_FALSE(events.takeRedraw());
+}
+
 TEST_F(WindowEventsTest, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
     events.handle(keyUp(SDL_SCANCODE_ESCAPE));
     events.handle(keyUp(SDL_SCANCODE_BACKSPACE));
@@ -184,6 +251,45 @@ TEST_F(WindowEventsTest, MinimisingAndRestoringGoToTheBackgroundAndBackOnce) {
     EXPECT_EQ(app.foregrounds, 1);
     events.handle(window(SDL_WINDOWEVENT_RESTORED));  // un-maximising is no coming back
     EXPECT_EQ(app.foregrounds, 1);
+}
+
+// While the game plays itself the player's input is held back; the first key, click or touch
+// takes the game over, and neither it nor its release reaches the game. After that the
+// player's input does.
+TEST_F(WindowEventsTest, WhileWatchedThePlayersFirstKeyOrClickTakesOverAndDoesNothingElse) {
+    SDL_Event escapeDown = keyUp(SDL_SCANCODE_ESCAPE);
+    escapeDown.type = SDL_KEYDOWN;
+    struct Case {
+        const char* label;
+        std::vector<SDL_Event> takeOver;  // the player's first input, and its release
+    };
+    const Case cases[] = {
+        {"Escape", {escapeDown, keyUp(SDL_SCANCODE_ESCAPE)}},
+        {"a click",
+         {mouse(SDL_MOUSEBUTTONDOWN, 512, 384), mouse(SDL_MOUSEMOTION, 600, 300),
+          mouse(SDL_MOUSEBUTTONUP, 600, 300)}},
+        {"a finger", {finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), finger(SDL_FINGERUP, 4, 0.5f, 0.5f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowEvents watched(app);
+        seen = {};
+        watched.watchForPlayer();
+        watched.handle(mouse(SDL_MOUSEMOTION, 10, 10));
+        EXPECT_FALSE(watched.playerTookOver()) << "moving the mouse is no taking over";
+        watched.handle(c.takeOver.front());
+        EXPECT_TRUE(watched.playerTookOver());
+        watched.stopWatching();
+        for (size_t i = 1; i < c.takeOver.size(); ++i) watched.handle(c.takeOver[i]);
+        EXPECT_TRUE(seen.touches.empty());
+        EXPECT_EQ(seen.backKeys, 0);
+        // From now on the player plays.
+        watched.handle(keyUp(SDL_SCANCODE_ESCAPE));
+        watched.handle(mouse(SDL_MOUSEBUTTONDOWN, 512, 384));
+        watched.handle(mouse(SDL_MOUSEBUTTONUP, 512, 384));
+        EXPECT_EQ(seen.backKeys, 1);
+        EXPECT_EQ(seen.touches, (std::vector<std::string>{"began 0 512,384", "ended 0 512,384"}));
+    }
 }
 
 TEST_F(WindowEventsTest, ClosingTheWindowEndsThePump) {

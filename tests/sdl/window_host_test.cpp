@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/platform/platform.h"
 #include "engine/core/platform/trace.h"
+#include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
+#include "engine/core/scene/name_overlay.h"
 #include "engine/sdl/desktop_activity.h"
 #include "tests/sdl/sdl_fixture.h"
 
@@ -52,6 +55,89 @@ TEST_F(WindowHostTest, ScriptRunsRealFramesInTheWindowAndItsScreenshotIsTheWindo
     EXPECT_EQ(shot.at(200, 300).r, 255);
     EXPECT_EQ(shot.at(600, 300).r, 0);
     EXPECT_TRUE(std::filesystem::is_directory(dir() + "/writable"));
+}
+
+// As headless: the run ends with the script, whether it quits or not.
+TEST_F(WindowHostTest, AScriptWithoutQuitEndsTheWindowRunWithStatusZero) {
+    app.build = [] { return Scene::create(); };
+    EXPECT_EQ(runWindow(app, windowOptions("wait 0.05\necho done\n")), 0);
+}
+
+// The demo plays through the driver it is given, in the window's frames; its status is the
+// run's.
+TEST_F(WindowHostTest, WhatPlaysItselfRunsInTheWindowsFramesAndGivesTheStatus) {
+    app.build = [] { return Scene::create(); };
+    HostOptions options = windowOptions("");
+    options.script.clear();
+    int frames = 0;
+    const auto play = [&frames](FrameDriver& driver) {
+        for (; frames < 6 && !driver.quitRequested(); ++frames) driver.frame();
+        return 7;
+    };
+    EXPECT_EQ(runWindow(app, options, {}, play), 7);
+    EXPECT_EQ(frames, 6);
+}
+
+// A window draws and shows a frame only when its picture can differ from the one on screen.
+// Each screen runs one second (60 frames) of a script's `wait`.
+TEST_F(WindowHostTest, AWindowShowsOnlyTheFramesInWhichSomethingMoved) {
+    writeSolidPng(dir(), "red.png", 40, 40, {255, 0, 0, 255});
+    struct Case {
+        const char* what;
+        std::function<void(Scene*, Sprite*)> set;
+        uint64_t fewest, most;  // frames shown
+    };
+    const Case cases[] = {
+        {"nothing moves, a per-frame timer sets what is already set",
+         [](Scene* scene, Sprite* s) {
+             scene->scheduleUpdate([s](float) { s->setOpacity(255); }, "same");
+         },
+         1, 2},
+        {"an action runs for ever",
+         [](Scene*, Sprite* s) { s->runAction(repeatForever(rotateBy(1, 90))); }, 59, 61},
+        {"a timer moves the sprite once",
+         [](Scene* scene, Sprite* s) {
+             scene->scheduleOnce([s] { s->setPosition(300, 300); }, 0.5f, "move");
+         },
+         2, 3},
+        {"a timer turns the name overlay on",
+         [](Scene* scene, Sprite*) {
+             scene->scheduleOnce([] { showNameOverlay(true); }, 0.5f, "names");
+         },
+         2, 3},
+        {"a per-frame timer turns the sprite",
+         [](Scene* scene, Sprite* s) {
+             scene->scheduleUpdate([s](float) { s->setRotation(s->getRotation() + 1); }, "turn");
+         },
+         59, 61},
+        {"a fade-in to the next screen",
+         [](Scene*, Sprite* s) {
+             s->scheduleOnce(
+                 [] {
+                     Director::instance().replaceScene(Scene::create(), TransitionKind::Fade, 0.5);
+                 },
+                 0.2f, "next");
+         },
+         30, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.build = [&c] {
+            Scene* scene = Scene::create();
+            Sprite* s = Sprite::create("red.png");
+            s->setPosition(200, 300);
+            scene->addChild(s);
+            c.set(scene, s);
+            return scene;
+        };
+        ASSERT_EQ(runWindow(app, windowOptions("wait 1\nquit\n")), 0);
+        const WindowCounts counts = lastWindowCounts();
+        EXPECT_GE(counts.frames, 60u);
+        EXPECT_GE(counts.shown, c.fewest);
+        EXPECT_LE(counts.shown, c.most);
+        showNameOverlay(false);
+        Director::instance().reset();
+    }
 }
 
 TEST_F(WindowHostTest, BadScriptLineEndsTheWindowWithStatusTwo) {

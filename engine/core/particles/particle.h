@@ -35,6 +35,8 @@ class ParticleSystem : public Node {
     bool textureFileFound() const { return textureFileFound_; }
     const std::string& embeddedPictureKey() const { return embeddedPictureKey_; }
     void update(float dt) override;
+    // Until it has nothing to emit and nothing alive.
+    bool movesOnItsOwn() const override { return config_ && (active_ || !particles_.empty()); }
     const char* kind() const override { return "particle"; }
     std::string picture() const override;
 

@@ -13,6 +13,7 @@
 #include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/picture_header.h"
+#include "engine/core/platform/shown_text.h"
 
 namespace engine {
 namespace {
@@ -88,7 +89,7 @@ void Assets::loadManifestText(const std::string& text, const std::string& path) 
             setManifestSize(entry->name, entry->size);
         } else {
             log("manifest \"%s\" line %d: expected \"WIDTH HEIGHT NAME\", skipped: %s",
-                path.c_str(), number, line.c_str());
+                path.c_str(), number, shownToken(line).c_str());
         }
     }
 }

@@ -114,6 +114,7 @@ void Director::mainLoop(double dt) {
     // Ad events a platform thread posted since the last frame reach the game here.
     AdPlugin::instance().deliverPosted();
     if (animating_) {
+        bool moved = pending_ != nullptr || transition_.active;
         const bool transitionStarted = startPending();
         if (running_) {
             // The nodes with something to advance, in drawing order as the frame begins; each
@@ -134,6 +135,7 @@ void Director::mainLoop(double dt) {
             const float step = static_cast<float>(dt);
             for (Node* n : nodes) {
                 if (n->isRunning() && !n->isPaused()) {
+                    moved = moved || !n->actions_.empty() || n->movesOnItsOwn();
                     if (!n->updateIsEmpty()) n->update(step);
                     n->tick(step, frames_);
                 }
@@ -145,6 +147,10 @@ void Director::mainLoop(double dt) {
             transition_.elapsed += dt;
             if (transition_.elapsed + kTimeEpsilon >= transition_.seconds) finishTransition();
         }
+        moved_ = moved || transition_.active || Node::lookRevision() != shownLook_ ||
+                 Node::treeRevision() != shownTree_;
+        shownLook_ = Node::lookRevision();
+        shownTree_ = Node::treeRevision();
         if (renderer_ && (running_ || transition_.active)) renderer_->drawFrame(currentFrame());
     }
     inFrame_ = false;
@@ -207,6 +213,7 @@ void Director::reset() {
     dispatcher_ = EventDispatcher();
     frames_ = 0;
     time_ = 0;
+    moved_ = true;
     animating_ = true;
     ended_ = false;
     view_.reset();

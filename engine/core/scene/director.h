@@ -74,6 +74,11 @@ class Director {
     void mainLoop(double dt);
     // Frames run so far and the simulated time they add up to.
     uint64_t frames() const { return frames_; }
+    // Whether the last frame's picture can differ from the one before: a scene changed or a
+    // transition ran, a node simulated (particles, skeletons) or had running actions, or
+    // something drawn of a node changed (Node::lookRevision; input, timers and everything
+    // else between frames included) or the tree did. A window need not draw other frames.
+    bool frameMoved() const { return moved_; }
     double time() const { return time_; }
     // True while mainLoop runs; work started then begins counting on the next frame.
     bool inFrame() const { return inFrame_; }
@@ -127,6 +132,9 @@ class Director {
     std::vector<Node*> frameNodes_;
     Scene* plannedScene_ = nullptr;
     uint64_t plannedRevision_ = 0;
+    bool moved_ = true;
+    // The look and tree revisions the last drawn frame showed.
+    uint64_t shownLook_ = 0, shownTree_ = 0;
 };
 
 }  // namespace engine

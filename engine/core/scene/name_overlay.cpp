@@ -1,5 +1,7 @@
 #include "engine/core/scene/name_overlay.h"
 
+#include "engine/core/scene/node.h"
+
 namespace engine {
 namespace {
 bool shown = false;
@@ -10,7 +12,9 @@ bool nameOverlayShown() {
 }
 
 void showNameOverlay(bool on) {
+    if (on == shown) return;
     shown = on;
+    Node::lookChanged();  // every frame looks different now
 }
 
 }  // namespace engine

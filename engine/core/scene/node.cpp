@@ -356,8 +356,11 @@ Sprite* Sprite::create(const std::string& picture) {
 }
 
 void Sprite::setTexture(const std::string& picture) {
-    if (picture != picture_) drawMemo().cache = 0;  // a new picture: its texture is looked up anew
-    picture_ = picture;
+    if (picture != picture_) {
+        drawMemo().cache = 0;  // a new picture: its texture is looked up anew
+        picture_ = picture;
+        lookChanged();
+    }
     setContentSize(Assets::instance().pictureSize(picture));
 }
 

@@ -29,30 +29,30 @@ class Node : public Ref {
     static Node* create();
 
     // --- transform and look ---
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(Vec2 p) { look(position_, p); }
+    void setPosition(float x, float y) { look(position_, Vec2{x, y}); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setPositionX(float x) { look(position_.x, x); }
+    void setPositionY(float y) { look(position_.y, y); }
+    void setAnchorPoint(Vec2 a) { look(anchor_, a); }
     Vec2 getAnchorPoint() const { return anchor_; }
-    void setContentSize(Size s) { contentSize_ = s; }
+    void setContentSize(Size s) { look(contentSize_, s); }
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { look(scaleX_, s), look(scaleY_, s); }
+    void setScale(float sx, float sy) { look(scaleX_, sx), look(scaleY_, sy); }
+    void setScaleX(float s) { look(scaleX_, s); }
+    void setScaleY(float s) { look(scaleY_, s); }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { look(rotation_, degrees); }
     float getRotation() const { return rotation_; }
-    void setOpacity(uint8_t o) { opacity_ = o; }
+    void setOpacity(uint8_t o) { look(opacity_, o); }
     uint8_t getOpacity() const { return opacity_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { look(visible_, v); }
     bool isVisible() const { return visible_; }
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore) { look(ignoreAnchor_, ignore); }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
@@ -130,6 +130,15 @@ class Node : public Ref {
     // Whether the director has anything to advance on this node each frame.
     bool hasFrameWork() const { return !updateIsEmpty_ || !timers_.empty() || !actions_.empty(); }
     bool updateIsEmpty() const { return updateIsEmpty_; }
+    // Whether this frame's update may change how the node looks (it simulates); a kind whose
+    // simulation can come to rest says when it has.
+    virtual bool movesOnItsOwn() const { return !updateIsEmpty_; }
+    // Changes whenever anything drawn of any node changes (place, size, anchor, turn, scale,
+    // opacity, visibility, picture, a kind's own look): while it and the tree revision stay,
+    // nodes that do not simulate look as they did.
+    static uint64_t lookRevision() { return lookRevision_; }
+    // For what is drawn over every node (an overlay), when it changes.
+    static void lookChanged() { ++lookRevision_; }
 
     // --- description, for the trace's dump and for drawing ---
     virtual const char* kind() const { return "node"; }
@@ -156,6 +165,13 @@ class Node : public Ref {
   protected:
     Node();
     ~Node() override;
+    // Sets a field that is drawn, counting a change.
+    template <typename T>
+    static void look(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        lookChanged();
+    }
 
   private:
     friend class EventDispatcher;
@@ -218,6 +234,7 @@ class Node : public Ref {
     int busy_ = 0;
     bool needsSweep_ = false;
     bool updateIsEmpty_ = false;
+    inline static uint64_t lookRevision_ = 0;
 };
 
 template <typename F>
@@ -235,7 +252,7 @@ class Sprite : public Node {
     static Sprite* create(const std::string& picture);
     void setTexture(const std::string& picture);
     const std::string& getTexture() const { return picture_; }
-    void setFlippedX(bool f) { flippedX_ = f; }
+    void setFlippedX(bool f) { look(flippedX_, f); }
     bool isFlippedX() const { return flippedX_; }
     const char* kind() const override { return "sprite"; }
     std::string picture() const override { return picture_; }

@@ -17,7 +17,7 @@ ProgressTimer* ProgressTimer::create(const std::string& picture) {
 }
 
 void ProgressTimer::setPercentage(float p) {
-    percent_ = std::clamp(p, 0.0f, 100.0f);
+    look(percent_, std::clamp(p, 0.0f, 100.0f));
 }
 
 Rect ProgressTimer::filledRect() const {

@@ -11,12 +11,12 @@ class ProgressTimer : public Node {
   public:
     enum class Type { Radial, Bar };
     static ProgressTimer* create(const std::string& picture);
-    void setType(Type t) { type_ = t; }
+    void setType(Type t) { look(type_, t); }
     Type getType() const { return type_; }
     // Where the bar starts (0..1 in each axis) and which axes it grows along (0 or 1 each).
-    void setMidpoint(Vec2 m) { midpoint_ = m; }
+    void setMidpoint(Vec2 m) { look(midpoint_, m); }
     Vec2 getMidpoint() const { return midpoint_; }
-    void setBarChangeRate(Vec2 r) { changeRate_ = r; }
+    void setBarChangeRate(Vec2 r) { look(changeRate_, r); }
     Vec2 getBarChangeRate() const { return changeRate_; }
     void setPercentage(float p);
     float getPercentage() const { return percent_; }

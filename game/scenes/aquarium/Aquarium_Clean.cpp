@@ -476,12 +476,8 @@ void Aquarium_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
     const HeldTool* tool = currentTool == kDirtLump ? nullptr : &kHeldTools[currentTool];
     if (tool && !tool->putDownOnLift) return;
 
-    engine::Audio::instance().stopAllEffects();
-    panel()->Show_Panal();
     isDragging = false;
-    inputOffFor(0.2f);
-    toolTip->setPosition(kParked);
-    hideAllArrows();
+    letGo(toolTip);
     if (tool)
         putToolDown(*tool);
     else

@@ -51,7 +51,6 @@ class Aquarium_Clean : public LevelScene {
 
     // --- state ---
     int currentTool = kBowl;
-    bool isDragging = false;
     int capIndex = 1;
     int sprayedCount = 0;
     int cleanedCount = 0;

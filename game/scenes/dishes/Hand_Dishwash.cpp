@@ -258,7 +258,7 @@ void Hand_Dishwash::Bubble_Pos() {
 
 // --- touches ---
 
-bool Hand_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
+bool Hand_Dishwash::onTouchBegan(engine::Touch*, engine::Event*) {
     // After the eighth plate the first step finds no plate and the touch does nothing; the
     // completion panel's own buttons take their touches before the scene sees them.
     if (isDragging) return true;
@@ -267,19 +267,18 @@ bool Hand_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
     Sprite* source = (this->*row->source)();
     if (!source || !source->getBoundingBox().containsPoint(touchPoint)) return true;
     if (row->needsReady && source->getOpacity() != kActive) return true;
-    heldTouch = touch->getId();
     (this->*row->take)();
     return true;
 }
 
-void Hand_Dishwash::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != heldTouch) return;
+void Hand_Dishwash::onTouchMoved(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     const WashStep* row = washStepRow(washStep);
     if (row && row->carry) (this->*row->carry)();
 }
 
-void Hand_Dishwash::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != heldTouch) return;
+void Hand_Dishwash::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     engine::Audio::instance().stopEffect(wipeSoundId);
     Sound_Allow();
     engine::Audio::instance().stopAllEffects();

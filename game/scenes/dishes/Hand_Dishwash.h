@@ -97,13 +97,10 @@ class Hand_Dishwash : public LevelScene {
     // Hints are for the first plate only.
     bool hinting() const { return plateIndex == 0; }
 
-    bool isDragging = false;
     int plateIndex = 0;
     int washStep = 1;
     bool wipeSoundBusy = false;
     unsigned wipeSoundId = 0;
-    // The finger that holds the item; other fingers are ignored until it lifts.
-    int heldTouch = -1;
 
     engine::Sprite* background = nullptr;
     engine::Sprite* basket = nullptr;

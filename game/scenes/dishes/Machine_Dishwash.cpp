@@ -36,7 +36,6 @@ bool Machine_Dishwash::init() {
     movedCount = 0;
     isDragging = false;
     isUnloading = false;
-    holdingTouch = -1;
 
     buildPanelAndHints();
 
@@ -96,15 +95,12 @@ Sprite* Machine_Dishwash::heldSprite() const {
 
 // --- touches ---
 
-bool Machine_Dishwash::onTouchBegan(engine::Touch* touch, engine::Event*) {
+bool Machine_Dishwash::onTouchBegan(engine::Touch*, engine::Event*) {
     // The touch in the machine's own coordinates: from the layer to the world, from the world
     // into the machine. Under a banner the layer is squeezed, so the layer's point is not a
     // world point.
     machinePoint = machine->convertToNodeSpace(convertToWorldSpace(touchPoint));
     if (!isDragging) takeItem();
-    // The newest finger carries the item: a second finger takes it over rather than fight over
-    // it, and a hold whose lift was lost can never keep the item stuck in the hand.
-    if (isDragging) holdingTouch = touch->getId();
     tapDoor();
     return true;
 }
@@ -155,15 +151,14 @@ void Machine_Dishwash::openDoor() {
     isUnloading = true;
 }
 
-void Machine_Dishwash::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != holdingTouch) return;
+void Machine_Dishwash::onTouchMoved(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     if (Sprite* held = heldSprite()) held->setPosition(touchPoint);
 }
 
-void Machine_Dishwash::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!isDragging || touch->getId() != holdingTouch) return;
+void Machine_Dishwash::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!isDragging) return;
     isDragging = false;
-    holdingTouch = -1;
     inputOffFor(kInputGapAfterRelease);
     Sprite* held = heldSprite();
     if (!held) return;

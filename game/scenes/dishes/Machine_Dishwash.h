@@ -56,12 +56,8 @@ class Machine_Dishwash : public LevelScene {
     void completeLevel();
 
     int movedCount = 0;
-    bool isDragging = false;
     bool isUnloading = false;
     int itemIndex = 0;
-    // The finger that holds the item (the newest one down): only its moves and its lift
-    // carry and drop the item.
-    int holdingTouch = -1;
     engine::Vec2 machinePoint;
 
     engine::Sprite* background = nullptr;

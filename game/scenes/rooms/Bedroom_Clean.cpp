@@ -106,7 +106,7 @@ bool Bedroom_Clean::onTouchBegan(engine::Touch*, engine::Event*) {
         pickToy();
         pickTool();
     }
-    // The frame and the lamp take a tap even while something is held.
+    // The frame and the lamp take their tap whatever else the touch took.
     fixFrameOrLamp();
     return true;
 }

@@ -14,31 +14,30 @@ enum Container : int { kBin = 0, kBasket = 1 };
 
 // clang-format off
 constexpr ToolSpec kDiningTools[] = {
-    // picture            anchor        z   rock  tip    offset      button icon         at        home        sound when picked  jet               jet at     sound while moving   work            arrow  park   keep   counts
-    {"DH_Use_spray.png",  {0.5f, 0},    50, 0,    true,  {-40, 100}, "DH_ToolObj_1.png", {54, 59}, {960, 646}, "Mouth Spray.mp3", "fountain.plist", {16, 123}, nullptr,         0,     ToolWork::Foam, 30,    true,  false, false},
-    {"DH_UseTowel.png",   {0.5f, 0.5f}, 50, 0,    false, {},         "DH_ToolObj_2.png", {54, 59}, {960, 525}, nullptr,           nullptr,          {},        "towel RUB.mp3", 0.79f, ToolWork::Fade, 30,    false, false, true},
+    // picture            anchor        z   rock  tip    offset      button icon         at        home        sound when picked  jet               jet at     sound while moving   work            arrow  park   keep   counts  check
+    {"DH_Use_spray.png",  {0.5f, 0},    50, 0,    true,  {-40, 100}, "DH_ToolObj_1.png", {54, 59}, {960, 646}, "Mouth Spray.mp3", "fountain.plist", {16, 123}, nullptr,         0,     ToolWork::Foam, 30,    true,  false, false,  static_cast<DirtCheck>(&DinningHall_Clean::WaterSpred_Check)},
+    {"DH_UseTowel.png",   {0.5f, 0.5f}, 50, 0,    false, {},         "DH_ToolObj_2.png", {54, 59}, {960, 525}, nullptr,           nullptr,          {},        "towel RUB.mp3", 0.79f, ToolWork::Fade, 30,    false, false, true,   static_cast<DirtCheck>(&DinningHall_Clean::Towel_Check)},
 };
 // clang-format on
+
+// The rooms' bin, standing in its place from the start, lower and nearer the table.
+ContainerSpec diningBin() {
+    ContainerSpec bin = kRoomBin;
+    bin.place = {947, 38};
+    bin.slidesIn = false;
+    bin.awayAfterOther = {1500, 38};
+    bin.tag = kBinTag;
+    bin.arrowAt = {962, 170};
+    bin.landing = {{45, 68}, 71, 63, 0.6f};
+    return bin;
+}
 
 const RoomPlan& diningPlan() {
     static const RoomPlan plan{
         .level = kLevelDiningHall,
         .containers =
             {
-                {
-                    .picture = "KC_bin.png",
-                    .front = "KC_binFront.png",
-                    .shadow = "KC_Sedow.png",
-                    .shadowAt = {82, 17},
-                    .place = {947, 38},
-                    .slidesIn = false,
-                    .away = {1500, 94},
-                    .awayAfterOther = {1500, 38},
-                    .tag = kBinTag,
-                    .arrowAt = {962, 170},
-                    .sparkleAt = engine::Vec2{939, 170},
-                    .landing = {{45, 68}, 71, 63, 0.6f},
-                },
+                diningBin(),
                 {
                     .picture = "DH_Basket.png",
                     .front = "DH_Basket_Up.png",

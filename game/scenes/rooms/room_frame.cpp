@@ -354,7 +354,7 @@ void Room_Clean::moveHeld() {
     const ToolSpec& spec = tool(t);
     toolsInHand[t - 1]->setPosition(touchPoint);
     if (spec.probesWithTip) toolTip->setPosition(touchPoint + scaled(spec.tipOffset));
-    runDirtCheck(t);
+    (this->*spec.check)();
     if (spec.moveSound) restartMoveSound(spec);
 }
 
@@ -374,12 +374,8 @@ void Room_Clean::onTouchEnded(engine::Touch*, engine::Event*) {
     Sound_Allow();
     if (!isDragging) return;
 
-    engine::Audio::instance().stopAllEffects();
-    panel()->Show_Panal();
     isDragging = false;
-    inputOffFor(0.2f);
-    toolTip->setPosition(kParked);
-    hideAllArrows();
+    letGo(toolTip);
 
     if (currentTool == kHoldingWaste)
         dropWaste();

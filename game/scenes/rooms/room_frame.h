@@ -33,7 +33,7 @@ class Room_Clean : public LevelScene {
     void West_Change_Zorde();
     void Done_AllTool();
     void Sound_Allow();
-    // The rooms' names for the checks of tools 1 to 5.
+    // The rooms' checks of tools 1 to 5 (the tool table's check column).
     void Green_Check() { runDirtCheck(1); }
     void WallDurt_Check() { runDirtCheck(2); }
     void Web_Check() { runDirtCheck(3); }
@@ -99,7 +99,6 @@ class Room_Clean : public LevelScene {
     engine::Sprite* addScaledSprite(const char* picture, engine::Vec2 at, int zOrder = 0);
 
     // Fields as the room plays.
-    bool isDragging = false;
     int currentTool = rooms::kHoldingWaste;
     int phaseCount = 0;
     int binnedCount = 0;

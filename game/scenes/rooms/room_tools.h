@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/scene/geometry.h"
+#include "game/scenes/rooms/room_frame.h"
 #include "game/scenes/rooms/room_plan.h"
 
 namespace rooms {
@@ -12,6 +13,9 @@ enum class ToolWork {
     Fade,  // takes 5 of opacity (and of its overlay); below 11 the item is clean (0)
     Foam,  // an untouched item (255) turns 254 and shows its overlay
 };
+
+// A tool's dirt check, the member the touch-moved handler runs while the tool is held.
+using DirtCheck = void (Room_Clean::*)();
 
 // One row of a room's tool table: everything a tool does, from its button to the end of its
 // stage.
@@ -35,6 +39,7 @@ struct ToolSpec {
     bool parksProbeAtEnd;     // the probe leaves when its stage ends
     bool endKeepsSounds;      // the end of its stage leaves the sounds playing
     bool stageCountsToLevel;  // its stage is one of those that finish the level
+    DirtCheck check;          // runs on every move while it is held
 };
 
 // The tools of the bathroom, bedroom and kitchen.
@@ -42,12 +47,12 @@ enum RoomTool : int { kGreenSpray = 1, kWallSpray, kDuster, kBroom, kWaterCleane
 
 // clang-format off
 inline constexpr std::array<ToolSpec, 5> kRoomTools{{
-    // picture                anchor        z   rock  tip    offset      button icon         at        home        sound when picked              jet               jet at      sound while moving    work            arrow  park   keep   counts
-    {"KC_Green _Dirt.png",    {0.5f, 0},    10, 0,    true,  {-20, 100}, "KC_ToolObj_1.png", {46, 62}, {960, 646}, "Mouth Spray.mp3",             "fountain.plist", {60, 128},  nullptr,          0,     ToolWork::Fade, 30,    false, false, true},
-    {"KC_Wall_spray.png",     {0.5f, 0},    10, 0,    true,  {-30, 110}, "KC_ToolObj_2.png", {46, 69}, {960, 525}, "Mouth Spray.mp3",             "fountain.plist", {97, 153},  nullptr,          0,     ToolWork::Fade, 30,    false, false, true},
-    {"KC_Use_dust_tool.png",  {0.2f, 0},    10, 0.1f, false, {},         "KC_ToolObj_3.png", {44, 60}, {960, 403}, "Web_Clean.mp3",               nullptr,          {},         nullptr,          0,     ToolWork::Fade, 30,    false, false, true},
-    {"KC_Use_broom.png",      {0.7f, 0.6f}, 10, 0.2f, true,  {-20, -200},"KC_ToolObj_4.png", {56, 73}, {960, 282}, "living_room_brush_sweep.mp3", nullptr,          {},         nullptr,          0,     ToolWork::Fade, 30,    true,  false, true},
-    {"KC_Water_cleaner.png",  {0.3f, 0.6f}, 10, 0,    true,  {20, -160}, "KC_ToolObj_5.png", {53, 69}, {960, 159}, nullptr,                       nullptr,          {},         "WaterClean.mp3", 3.39f, ToolWork::Fade, 30,    true,  false, true},
+    // picture                anchor        z   rock  tip    offset      button icon         at        home        sound when picked              jet               jet at      sound while moving    work            arrow  park   keep   counts  check
+    {"KC_Green _Dirt.png",    {0.5f, 0},    10, 0,    true,  {-20, 100}, "KC_ToolObj_1.png", {46, 62}, {960, 646}, "Mouth Spray.mp3",             "fountain.plist", {60, 128},  nullptr,          0,     ToolWork::Fade, 30,    false, false, true,   &Room_Clean::Green_Check},
+    {"KC_Wall_spray.png",     {0.5f, 0},    10, 0,    true,  {-30, 110}, "KC_ToolObj_2.png", {46, 69}, {960, 525}, "Mouth Spray.mp3",             "fountain.plist", {97, 153},  nullptr,          0,     ToolWork::Fade, 30,    false, false, true,   &Room_Clean::WallDurt_Check},
+    {"KC_Use_dust_tool.png",  {0.2f, 0},    10, 0.1f, false, {},         "KC_ToolObj_3.png", {44, 60}, {960, 403}, "Web_Clean.mp3",               nullptr,          {},         nullptr,          0,     ToolWork::Fade, 30,    false, false, true,   &Room_Clean::Web_Check},
+    {"KC_Use_broom.png",      {0.7f, 0.6f}, 10, 0.2f, true,  {-20, -200},"KC_ToolObj_4.png", {56, 73}, {960, 282}, "living_room_brush_sweep.mp3", nullptr,          {},         nullptr,          0,     ToolWork::Fade, 30,    true,  false, true,   &Room_Clean::Floor_Check},
+    {"KC_Water_cleaner.png",  {0.3f, 0.6f}, 10, 0,    true,  {20, -160}, "KC_ToolObj_5.png", {53, 69}, {960, 159}, nullptr,                       nullptr,          {},         "WaterClean.mp3", 3.39f, ToolWork::Fade, 30,    true,  false, true,   &Room_Clean::Water_Check},
 }};
 // clang-format on
 
