@@ -8,8 +8,8 @@
 
 #include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/assets.h"
-#include "engine/core/platform/picture_header.h"
 #include "engine/core/platform/file_checks.h"
+#include "engine/core/platform/picture_header.h"
 #include "engine/core/platform/store.h"
 #include "engine/core/platform/trace.h"
 #include "engine/core/skeleton/atlas.h"

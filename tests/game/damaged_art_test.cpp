@@ -71,10 +71,9 @@ class DamagedArtTest : public ::testing::Test {
         return names;
     }
     std::string run() {
-        const std::string command = std::string(GW_BINARY_DIR "/glimmerwick") +
-                                    " --headless --autoplay --trace --assets " +
-                                    (root_ / "art").string() + " --writable " +
-                                    (root_ / "out").string() + " 2>&1";
+        const std::string command =
+            std::string(GW_BINARY_DIR "/glimmerwick") + " --headless --autoplay --trace --assets " +
+            (root_ / "art").string() + " --writable " + (root_ / "out").string() + " 2>&1";
         std::string out;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return out;
@@ -123,9 +122,10 @@ TEST_F(DamagedArtTest, EveryLevelIsCompletedAndEachDamagedFileSaysSo) {
         EXPECT_NE(lines[0].find("drawn at its placeholder size"), std::string::npos) << lines[0];
     }
     EXPECT_GT(logged, 50);
-    for (const Seen& s : {Seen{"fountain.plist\": ", "cut to 134"},
-                          Seen{"fallingstar.plist\": ", "over the limit of 2048"},
-                          Seen{"skeleton \"fish.json\": ", "width: 20000 is over the limit of 8192"}}) {
+    for (const Seen& s :
+         {Seen{"fountain.plist\": ", "cut to 134"},
+          Seen{"fallingstar.plist\": ", "over the limit of 2048"},
+          Seen{"skeleton \"fish.json\": ", "width: 20000 is over the limit of 8192"}}) {
         SCOPED_TRACE(s.name);
         const auto lines = testing_support::linesContaining(out, s.name);
         ASSERT_FALSE(lines.empty());
