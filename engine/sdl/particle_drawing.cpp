@@ -207,23 +207,43 @@ struct ParticlePicture {
 ParticlePicture particlePicture(const ParticleSystem* system, const ParticleConfig& config,
                                 const DrawTarget& t, bool keepTexels) {
     const TextureCache::Picture* found = nullptr;
-    // Through the handle the node keeps: the name is hashed only on the first frame.
-    if (system->textureFileFound())
-        found = &t.textures->pictureFor(
-            *system, [&] { return config.textureFileName; }, keepTexels);
-    if ((!found || !found->texture) && !config.textureImageBytes.empty())
-        found = &t.textures->fromBytes(system->embeddedPictureKey(), config.textureImageBytes,
-                                       keepTexels);
-    if (found && found->texture) return {found->texture, found->texels, false};
-
+    // Why each picture could not be read, asked only while this file has not been reported:
+    // the cache reads a picture once, and a steady frame builds no string.
     static std::unordered_set<std::string> logged;
+    const bool unreported = logged.count(system->file()) == 0;
+    std::string fileFailure, embeddedFailure;
+    {
+        // This file's own line below says what an unreadable picture turns into.
+        const TextureCache::QuietFailures quiet(*t.textures);
+        // Through the handle the node keeps: the name is hashed only on the first frame.
+        if (system->textureFileFound()) {
+            found = &t.textures->pictureFor(
+                *system, [&] { return config.textureFileName; }, keepTexels);
+            if (!found->texture && unreported) fileFailure = " (" + t.textures->lastFailure() + ")";
+        }
+        if ((!found || !found->texture) && !config.textureImageBytes.empty()) {
+            found = &t.textures->fromBytes(system->embeddedPictureKey(), config.textureImageBytes,
+                                           keepTexels);
+            if (!found->texture && unreported)
+                embeddedFailure = " (" + t.textures->lastFailure() + ")";
+        }
+    }
+    if (found && found->texture) {
+        if (!fileFailure.empty() && firstTimeFor(logged, system->file()))
+            log("particle file \"%s\": picture \"%s\" unreadable%s; drawn with its embedded "
+                "picture",
+                system->file().c_str(), config.textureFileName.c_str(), fileFailure.c_str());
+        return {found->texture, found->texels, false};
+    }
+
     if (firstTimeFor(logged, system->file())) {
         std::string why = config.textureFileName.empty()
                               ? std::string("names no picture")
                               : "picture \"" + config.textureFileName + "\" " +
-                                    (system->textureFileFound() ? "unreadable" : "not found");
+                                    (system->textureFileFound() ? "unreadable" + fileFailure
+                                                                : std::string("not found"));
         if (!config.textureImageBytes.empty())
-            why += ", its embedded picture unreadable";
+            why += ", its embedded picture unreadable" + embeddedFailure;
         else
             why += " and none embedded";
         log("particle file \"%s\": %s; drawn as plain dots", system->file().c_str(), why.c_str());

@@ -186,7 +186,8 @@ uint32_t TextureCache::fromSurface(const std::string& key, SDL_Surface* surface,
         SDL_FreeSurface(surface);
     }
     if (!p.texture) {
-        log("picture \"%s\": unreadable (%s); not drawn", what, SDL_GetError());
+        lastFailure_ = SDL_GetError();
+        if (!quiet_) log("picture \"%s\": unreadable (%s); not drawn", what, lastFailure_.c_str());
         return index_[key] = 0;
     }
     SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);

@@ -58,6 +58,24 @@ class TextureCache {
     // back to straight alpha so every renderer blends them with its standard modes.
     SDL_Texture* file(const std::string& path, bool premultiplied);
     void clear();
+    const std::string& lastFailure() const { return lastFailure_; }
+
+    // While one is alive, a picture that cannot be read is not logged by the cache: the caller
+    // says in its own line what becomes of it (a particle file falls back to another picture),
+    // with the reason the cache keeps in `lastFailure`.
+    class QuietFailures {
+      public:
+        explicit QuietFailures(TextureCache& cache) : cache_(cache), was_(cache.quiet_) {
+            cache.quiet_ = true;
+        }
+        ~QuietFailures() { cache_.quiet_ = was_; }
+        QuietFailures(const QuietFailures&) = delete;
+        QuietFailures& operator=(const QuietFailures&) = delete;
+
+      private:
+        TextureCache& cache_;
+        bool was_;
+    };
 
   private:
     uint32_t indexOf(const std::string& name, bool keepTexels = false);
@@ -71,7 +89,9 @@ class TextureCache {
 
     SDL_Renderer* renderer_;
     bool smooth_;
-    uint32_t id_;  // changes with every clear, so handles kept by nodes go stale
+    bool quiet_ = false;
+    std::string lastFailure_;  // SDL's reason for the last picture that could not be read
+    uint32_t id_;              // changes with every clear, so handles kept by nodes go stale
     std::vector<Picture> pictures_;
     std::vector<std::unique_ptr<Texels>> texels_;
     std::unordered_map<std::string, uint32_t> index_;

@@ -269,7 +269,7 @@ const SampleCase kSampleCases[] = {
     {"chemtd-sleep", "sleep.plist", {"ONE/DST_ALPHA drawn as additive"}},
     {"chemtd-sleep",
      "sleep.plist",
-     {"ONE/DST_ALPHA drawn as additive", "sleep.png\": unreadable"},
+     {"ONE/DST_ALPHA drawn as additive", "; drawn with its embedded picture"},
      true},
     {"chemtd-peppershot", "peppershot.plist", {}},
     {"beatenigma-ring",
@@ -279,10 +279,7 @@ const SampleCase kSampleCases[] = {
      "blending.plist",
      {"DST_ALPHA/ONE_MINUS_SRC_ALPHA drawn as alpha blending",
       "\"blending.png\" not found and none embedded; drawn as plain dots"}},
-    {"beatenigma-bplist",
-     "waterFountain.plist",
-     {"waterFountain.png\": unreadable",
-      "\"waterFountain.png\" unreadable and none embedded; drawn as plain dots"}},
+    {"beatenigma-bplist", "waterFountain.plist", {"\"waterFountain.png\" unreadable ("}},
     {"jluc-explosion", "explosion.plist", {}},
     {"jluc-blackhole", "blackhole.plist", {}},
     {"phopen-star", "star.plist", {"ONE/ONE drawn as additive"}},
@@ -380,7 +377,7 @@ std::string bitmapClaiming60000() {
 }
 
 // Pictures over the budget, named or embedded, are never decoded: the system draws plain
-// dots, and each refusal is one line naming the picture and the limit.
+// dots, and the file's one line names both refusals and the limit.
 TEST_F(ParticleDrawingTest, PicturesOverTheBudgetAreNotDecodedAndTheSystemDrawsDots) {
     writeText(dir() + "/huge.png", bitmapClaiming60000());
     writeText(dir() + "/effect.plist",
@@ -392,14 +389,13 @@ TEST_F(ParticleDrawingTest, PicturesOverTheBudgetAreNotDecodedAndTheSystemDrawsD
     Picture shot = screenshot();
     EXPECT_EQ(shot.at(300, 300).r, 255);  // the plain dot, white
     const auto lines = logLines(trace());
-    for (const char* picture : {"/huge.png\"", "embedded in effect.plist\""}) {
-        SCOPED_TRACE(picture);
-        const auto about = ::testing_support::linesContaining(trace(), picture);
-        ASSERT_EQ(about.size(), 1u) << trace();
-        EXPECT_NE(about[0].find("BMP of 60000 x 60000 is over the limit of 8192 x 8192"),
-                  std::string::npos)
-            << about[0];
-    }
+    // One line for the file, with both refusals in it.
+    ASSERT_EQ(lines.size(), 1u) << trace();
+    EXPECT_NE(lines[0].find("\"effect.plist\""), std::string::npos) << lines[0];
+    const std::string limit = "BMP of 60000 x 60000 is over the limit of 8192 x 8192";
+    const size_t first = lines[0].find(limit);
+    EXPECT_NE(first, std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(limit, first + 1), std::string::npos) << lines[0];
 }
 
 // Where the filler cannot write the frame (a 16-bit display), squares go to the renderer as
