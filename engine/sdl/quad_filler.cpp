@@ -256,7 +256,7 @@ struct Job {
     const uint32_t* order;
     const uint32_t* sliceStart;
     int slices;
-    uint32_t* scratch;  // two rows of the target's width for each drawing thread
+    uint32_t* scratch;  // three rows of the target's width for each drawing thread
     std::atomic<size_t> nextQuad{0};
     std::atomic<int> nextSlice{0};
 };
@@ -511,6 +511,11 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
     const uint32_t* source = sourceOf<B>(job, q, table);
     auto* columns = reinterpret_cast<int32_t*>(scratch);
     uint32_t* stretched = scratch + job.target.width;
+    // A picture modulated as it goes has each row of texels it stretches modulated first
+    // (the picture's own texels stay in the cache; a modulated copy of it would not).
+    const int texelSpan = q.maxU - q.minU + 1;
+    const bool rowByRow = !table && texelSpan <= job.target.width;
+    uint32_t* modulatedRow = scratch + 2 * job.target.width - q.minU;
     const double px = from + 0.5;
     int64_t u = floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
     const int64_t du = std::llround(q.ux * q.spanU * texelsU);
@@ -525,15 +530,20 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
             std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV, q.maxV);
         if (v != stretchedV) {
             const uint32_t* line = source + v * w;
+            if (rowByRow) {
+                modulateAll<B>(line + q.minU, static_cast<size_t>(texelSpan), q.colour,
+                               modulatedRow + q.minU);
+                line = modulatedRow;
+            }
             for (int x = from; x < to; ++x) stretched[x] = line[columns[x]];
             stretchedV = v;
         }
         auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
                                                 static_cast<ptrdiff_t>(y) * job.target.pitch) +
                     from;
-        if (B == QuadBlend::copy && table)
+        if (B == QuadBlend::copy && (table || rowByRow))
             std::copy(stretched + from, stretched + to, row);
-        else if (table)
+        else if (table || rowByRow)
             copyRun<B, true, false>(row, to - from, stretched + from, q.colour);
         else
             copyRun<B, false, false>(row, to - from, stretched + from, q.colour);
@@ -648,7 +658,7 @@ void copyPictures(void* context, int /*band*/, int /*bands*/) {
 // in order. All copies are made before any quad is filled.
 void fillSlices(void* context, int band, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
-    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 2 * job.target.width;
+    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 3 * job.target.width;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         const int top = slice * kSliceRows, bottom = top + kSliceRows;
         const int shown = std::min(bottom, job.target.height);
@@ -797,8 +807,11 @@ bool prepare(const TexturedQuad& q, const Texels& picture, QuadBlend blend,
     // The pixels it covers in the frame (its rows cut to the frame, roughly).
     p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
     // A modulated copy pays when the quad covers more than twice as many pixels as the
-    // picture has texels.
-    if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
+    // picture has texels, and it is turned: an upright one modulates the rows it stretches.
+    const bool upright = std::abs(p.vx) < 1e-12 && std::abs(p.uy) < 1e-12 &&
+                         !(picture.width == 1 && picture.height == 1) &&
+                         p.maxU - p.minU + 1 <= target.width;
+    if (!asTheyAre && !upright && static_cast<double>(texels) * 2 < p.area &&
         copied + texels <= kMostCopiedTexels) {
         p.copy = static_cast<ptrdiff_t>(copied);
         copied += texels;
@@ -880,7 +893,7 @@ void fillHeld(Held& h) {
     }
     const bool split = h.pixels >= kPixelsWorthSplitting;
     BandWorkers& workers = BandWorkers::instance();
-    const size_t scratch = size_t{2} * h.target.width * (split ? workers.bands() : 1);
+    const size_t scratch = size_t{3} * h.target.width * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
     Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
             h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
