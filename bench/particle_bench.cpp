@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -139,5 +140,46 @@ BENCHMARK(BM_ParticleSampleFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kSamples)) - 1, 1),
                    {0, 2, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// One frame of a file far over the art budget (100000 particles of 1000 points, cut to 134
+// when read), alive for a second, at 1024 x 768: what such a file costs a frame now.
+void BM_OverBudgetParticleFrame(benchmark::State& state) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "gw-bench-over-budget").string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/over.plist")
+        << "<plist><dict><key>maxParticles</key><integer>100000</integer>"
+           "<key>startParticleSize</key><real>1000</real>"
+           "<key>finishParticleSize</key><real>-1</real>"
+           "<key>particleLifespan</key><real>1</real>"
+           "<key>sourcePositionVariancex</key><real>400</real></dict></plist>";
+    Assets::instance().reset();
+    Assets::instance().addSearchPath(folder);
+    SoftwareFrame frame;
+    if (!frame.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    const DrawTarget target = frame.target();
+    Retained<Node> root(Node::create());
+    ParticleSystem* system = ParticleSystem::create("over.plist");
+    system->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    root->addChild(system);
+    warmUp(system, 1);
+    long particles = 0;
+    for (auto _ : state) {
+        system->update(kFrame);
+        SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(frame.renderer);
+        drawTree(root.get(), target);
+        SDL_RenderFlush(frame.renderer);
+        particles += system->liveParticles();
+    }
+    state.counters["particles"] =
+        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kAvgIterations);
+    Assets::instance().reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_OverBudgetParticleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

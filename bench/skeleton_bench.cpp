@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/core/platform/assets.h"
 #include "engine/core/scene/ref.h"
+#include "engine/core/skeleton/internal/polygon_triangles.h"
 #include "engine/core/skeleton/skeleton.h"
 #ifdef GW_HAVE_SDL
 #include "engine/sdl/node_drawing.h"
@@ -185,5 +187,40 @@ void BM_SampleSkeletonFrame(benchmark::State& state) {
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SampleSkeletonFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// Reading a skeleton of N bones in a chain, each found by name as the next one's parent: the
+// cost grows with the file, not its square (2000 is the budget's most).
+void BM_ReadSkeletonOfManyBones(benchmark::State& state) {
+    const int bones = static_cast<int>(state.range(0));
+    std::string json = R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "b0"})";
+    for (int i = 1; i < bones; ++i)
+        json += ",{\"name\":\"b" + std::to_string(i) + "\",\"parent\":\"b" + std::to_string(i - 1) +
+                "\"}";
+    json += "]}";
+    for (auto _ : state) {
+        SkeletonData data;
+        std::string error;
+        benchmark::DoNotOptimize(parseSkeletonJson(json, 1.0f, data, error));
+    }
+    state.SetComplexityN(bones);
+}
+BENCHMARK(BM_ReadSkeletonOfManyBones)->Arg(250)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Cutting a clipping polygon of N corners into triangles, done once when a skeleton is bound:
+// a star (every other corner pulled in) and, the worst case, one that crosses itself.
+void BM_CutClippingPolygon(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool crossing = state.range(1) != 0;
+    std::vector<float> xy;
+    for (int i = 0; i < count; ++i) {
+        const double turn = (crossing ? 2.0 * (count / 2 - 1) : 1.0) * i / count * 6.283185307;
+        const double radius = crossing || i % 2 == 0 ? 30 : 20;
+        xy.push_back(static_cast<float>(radius * std::cos(turn)));
+        xy.push_back(static_cast<float>(radius * std::sin(turn)));
+    }
+    state.SetLabel(crossing ? "crossing itself" : "star");
+    for (auto _ : state) benchmark::DoNotOptimize(cutIntoTriangles(xy.data(), count));
+}
+BENCHMARK(BM_CutClippingPolygon)->ArgsProduct({{39, 256}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

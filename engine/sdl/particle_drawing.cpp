@@ -11,6 +11,7 @@
 
 #include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/log.h"
+#include "engine/sdl/geometry_bounds.h"
 #include "engine/sdl/quad_filler.h"
 
 namespace engine {
@@ -267,9 +268,14 @@ void fillThroughCopy(const DrawTarget& t, const Texels& picture, QuadBlend blend
         PixelTarget pixels;
         if (fillerPixels(copy, pixels))
             fillQuads(pixels, picture, blend, quads.data(), quads.size());
-        SDL_UpdateTexture(back, nullptr, copy->pixels, copy->pitch);
         SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(t.renderer, back, nullptr, nullptr);
+        if (SDL_UpdateTexture(back, nullptr, copy->pixels, copy->pitch) != 0 ||
+            SDL_RenderCopy(t.renderer, back, nullptr, nullptr) != 0) {
+            static bool logged = false;
+            if (!logged)
+                log("particles: the renderer refused an off-screen copy (%s)", SDL_GetError());
+            logged = true;
+        }
         SDL_RenderFlush(t.renderer);  // before the texture goes
     } else {
         static bool logged = false;
@@ -287,15 +293,25 @@ void fillThroughCopy(const DrawTarget& t, const Texels& picture, QuadBlend blend
 struct Buffers {
     std::vector<SDL_Vertex> vertices;
     std::vector<TexturedQuad> quads;  // the same squares for the software filler
-    std::vector<int> indices;         // the same six per quad; only ever grows
+    std::vector<int> indices;
 
     void prepareQuads(size_t quads) {
         vertices.clear();
+        indices.clear();
         vertices.reserve(quads * 4);
-        for (size_t q = indices.size() / 6; q < quads; ++q) {
-            const int base = static_cast<int>(q * 4);
+        indices.reserve(quads * 6);
+    }
+    // A square as two triangles; one that reaches past the bounds is cut to them.
+    void addSquare(const SDL_Vertex (&v)[4], const DrawBounds& bounds) {
+        if (bounds.contains(v[0].position) && bounds.contains(v[1].position) &&
+            bounds.contains(v[2].position) && bounds.contains(v[3].position)) {
+            const int base = static_cast<int>(vertices.size());
+            vertices.insert(vertices.end(), v, v + 4);
             for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(base + i);
+            return;
         }
+        appendBounded(v[0], v[1], v[2], bounds, vertices, indices);
+        appendBounded(v[2], v[1], v[3], bounds, vertices, indices);
     }
 };
 
@@ -337,7 +353,14 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
     const float flip = system->yFlip();
     const float width = static_cast<float>(t.width), height = static_cast<float>(t.height);
     const bool cull = width > 0 && height > 0;
+    const DrawBounds bounds = DrawBounds::around(t.width, t.height);
 
+    // Texture coordinates stop a quarter texel short of the far edges: the software
+    // renderer, sampling at exactly 1, would read the texel past the picture.
+    float uMost = 1, vMost = 1;
+    if (int w = 0, h = 0;
+        !filled && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && w > 0 && h > 0)
+        uMost = 1 - 0.25f / static_cast<float>(w), vMost = 1 - 0.25f / static_cast<float>(h);
     Buffers& b = buffers();
     if (filled)
         b.quads.clear();
@@ -375,6 +398,10 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
             return m.apply({at.x + dx * cs + dy * sn, at.y + flip * (-dx * sn + dy * cs)});
         };
         const Vec2 c0 = corner(-1, -1), c1 = corner(1, -1), c2 = corner(-1, 1), c3 = corner(1, 1);
+        const bool finite = std::isfinite(c0.x) && std::isfinite(c0.y) && std::isfinite(c3.x) &&
+                            std::isfinite(c3.y) && std::isfinite(c1.x) && std::isfinite(c1.y) &&
+                            std::isfinite(c2.x) && std::isfinite(c2.y);
+        if (!finite) continue;  // flown off to infinity
         if (cull) {
             const float x0 = std::min({c0.x, c1.x, c2.x, c3.x});
             const float x1 = std::max({c0.x, c1.x, c2.x, c3.x});
@@ -387,10 +414,11 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
                                colour.r, colour.g, colour.b, colour.a});
             continue;
         }
-        b.vertices.push_back({{c0.x, c0.y}, colour, {0, 1}});
-        b.vertices.push_back({{c1.x, c1.y}, colour, {1, 1}});
-        b.vertices.push_back({{c2.x, c2.y}, colour, {0, 0}});
-        b.vertices.push_back({{c3.x, c3.y}, colour, {1, 0}});
+        const SDL_Vertex square[4] = {{{c0.x, c0.y}, colour, {0, vMost}},
+                                      {{c1.x, c1.y}, colour, {uMost, vMost}},
+                                      {{c2.x, c2.y}, colour, {0, 0}},
+                                      {{c3.x, c3.y}, colour, {uMost, 0}}};
+        b.addSquare(square, bounds);
     }
     if (filled) {
         if (b.quads.empty()) return;
@@ -399,11 +427,16 @@ void drawParticleSystem(const ParticleSystem* system, const Affine& m, const Dra
         fillQuads(pixels, *picture.texels, fill, b.quads.data(), b.quads.size());
         return;
     }
-    if (b.vertices.empty()) return;
+    if (b.indices.empty()) return;
     fillHeldQuads();  // what the filler holds lies below
-    const int quads = static_cast<int>(b.vertices.size() / 4);
-    SDL_RenderGeometry(t.renderer, texture, b.vertices.data(), quads * 4, b.indices.data(),
-                       quads * 6);
+    if (SDL_RenderGeometry(t.renderer, texture, b.vertices.data(),
+                           static_cast<int>(b.vertices.size()), b.indices.data(),
+                           static_cast<int>(b.indices.size())) != 0) {
+        static std::unordered_set<std::string> logged;
+        if (firstTimeFor(logged, system->file()))
+            log("particle file \"%s\": the renderer refused its squares (%s)",
+                system->file().c_str(), SDL_GetError());
+    }
 }
 
 }  // namespace engine

@@ -9,10 +9,6 @@ float cross(Vec2 o, Vec2 a, Vec2 b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-bool inside(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {  // a, b, c counter-clockwise
-    return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
-}
-
 SDL_Vertex between(const SDL_Vertex& p, const SDL_Vertex& q, float t) {
     return {{p.position.x + (q.position.x - p.position.x) * t,
              p.position.y + (q.position.y - p.position.y) * t},
@@ -27,40 +23,24 @@ Vec2 at(const SDL_Vertex& v) {
 
 }  // namespace
 
-bool PolygonClip::begin(const Vec2* points, int count) {
+bool PolygonClip::begin(const Vec2* points, int count, const std::vector<uint16_t>& triangles) {
     active_ = false;
     points_.assign(points, points + count);
     triangles_.clear();
     float area = 0;
     for (int i = 0; i < count; ++i) area += cross({0, 0}, points_[i], points_[(i + 1) % count]);
     if (count < 3 || !(std::abs(area) > 1e-6f)) return false;
-    // Ear clipping over the points in counter-clockwise order.
-    remaining_.clear();
-    for (int i = 0; i < count; ++i) remaining_.push_back(area > 0 ? i : count - 1 - i);
-    int guard = count * count;  // a polygon that crosses itself runs out of ears; stop then
-    while (remaining_.size() > 3 && guard-- > 0) {
-        const int n = static_cast<int>(remaining_.size());
-        bool cut = false;
-        for (int i = 0; i < n && !cut; ++i) {
-            const int ia = remaining_[(i + n - 1) % n], ib = remaining_[i],
-                      ic = remaining_[(i + 1) % n];
-            const Vec2 a = points_[ia], b = points_[ib], c = points_[ic];
-            if (cross(a, b, c) <= 0) continue;  // a reflex corner is no ear
-            bool empty = true;
-            for (int k = 0; k < n && empty; ++k) {
-                const int ik = remaining_[k];
-                if (ik != ia && ik != ib && ik != ic && inside(points_[ik], a, b, c)) empty = false;
-            }
-            if (!empty) continue;
-            triangles_.insert(triangles_.end(), {ia, ib, ic});
-            remaining_.erase(remaining_.begin() + i);
-            cut = true;
-        }
-        if (!cut) break;
+    // Posing may have mirrored the polygon: each triangle is turned counter-clockwise again.
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+        if (a >= count || b >= count || c >= count) continue;
+        const float turn = cross(points_[a], points_[b], points_[c]);
+        if (!std::isfinite(turn) || turn == 0) continue;
+        if (turn > 0)
+            triangles_.insert(triangles_.end(), {a, b, c});
+        else
+            triangles_.insert(triangles_.end(), {a, c, b});
     }
-    if (remaining_.size() == 3 &&
-        cross(points_[remaining_[0]], points_[remaining_[1]], points_[remaining_[2]]) > 0)
-        triangles_.insert(triangles_.end(), {remaining_[0], remaining_[1], remaining_[2]});
     active_ = !triangles_.empty();
     return active_;
 }
@@ -90,6 +70,12 @@ void PolygonClip::clip(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Verte
             for (int i = 0; i < count; ++i) polygon[i] = next[i];
         }
         if (count < 3) continue;
+        bool finite = true;
+        for (int i = 0; i < count; ++i)
+            finite = finite && std::isfinite(polygon[i].position.x) &&
+                     std::isfinite(polygon[i].position.y) &&
+                     std::isfinite(polygon[i].tex_coord.x) && std::isfinite(polygon[i].tex_coord.y);
+        if (!finite) continue;
         const int base = static_cast<int>(vertices.size());
         vertices.insert(vertices.end(), polygon, polygon + count);
         for (int i = 1; i + 1 < count; ++i)

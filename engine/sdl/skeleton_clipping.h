@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/scene/geometry.h"
@@ -9,13 +10,14 @@
 namespace engine {
 
 // Cuts triangles to a polygon (a skeleton's clipping attachment), in target pixels. The polygon
-// may be concave: it is cut into triangles first and each drawn triangle is clipped to each of
-// them. Buffers keep their capacity, so a steady frame allocates nothing.
+// may be concave: it was cut into triangles when the skeleton was bound, and each drawn
+// triangle is clipped to each of them. Buffers keep their capacity, so a steady frame
+// allocates nothing.
 class PolygonClip {
   public:
-    // Starts clipping to the polygon of `count` points; false (and no clipping) when it has
-    // no area.
-    bool begin(const Vec2* points, int count);
+    // Starts clipping to the polygon of `count` posed points and its `triangles` (three point
+    // indices each); false (and no clipping) when it has no area.
+    bool begin(const Vec2* points, int count, const std::vector<uint16_t>& triangles);
     void end() { active_ = false; }
     bool active() const { return active_; }
     // Appends the parts of triangle (a, b, c) inside the polygon, with interpolated texture
@@ -26,7 +28,6 @@ class PolygonClip {
   private:
     std::vector<Vec2> points_;
     std::vector<int> triangles_;  // three point indices each, counter-clockwise
-    std::vector<int> remaining_;
     bool active_ = false;
 };
 

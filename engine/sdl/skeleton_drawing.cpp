@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/core/platform/log.h"
 #include "engine/core/skeleton/internal/skeleton_pose.h"
+#include "engine/sdl/geometry_bounds.h"
 #include "engine/sdl/skeleton_clipping.h"
 
 namespace engine {
@@ -56,6 +60,7 @@ struct Batch {
     const Texels* texels = nullptr;  // the page's, when kept in memory
     SDL_Texture* texture = nullptr;
     SkeletonBlend blend = SkeletonBlend::Normal;
+    const std::string* file = nullptr;  // the skeleton's, for a refusal's log line
 
     void flush(const DrawTarget& t) {
         PixelTarget pixels;
@@ -69,9 +74,10 @@ struct Batch {
             if (SDL_SetTextureBlendMode(texture, sdlBlend(blend)) != 0)
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
             SDL_SetTextureAlphaMod(texture, 255);
-            SDL_RenderGeometry(renderer, texture, vertices.data(),
-                               static_cast<int>(vertices.size()), indices.data(),
-                               static_cast<int>(indices.size()));
+            if (SDL_RenderGeometry(renderer, texture, vertices.data(),
+                                   static_cast<int>(vertices.size()), indices.data(),
+                                   static_cast<int>(indices.size())) != 0)
+                refused();
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
         vertices.clear();
@@ -92,6 +98,17 @@ struct Batch {
         }
         fillTriangles(pixels, texels, fillerBlend(blend), triangles.data(), triangles.size());
     }
+
+    // One line per skeleton file whose triangles the renderer turned down.
+    void refused() const {
+        static std::unordered_set<std::string> logged;
+        const std::string& name = file ? *file : std::string();
+        if (!logged.contains(name)) {
+            logged.insert(name);
+            log("skeleton \"%s\": the renderer refused its triangles (%s)", name.c_str(),
+                SDL_GetError());
+        }
+    }
 };
 
 Batch& sharedBatch() {
@@ -99,13 +116,11 @@ Batch& sharedBatch() {
     return batch;
 }
 
-// Off the target, or so far out that it can only be a broken file (the renderer's own
-// arithmetic is not made for such numbers).
+// Wholly off the target (or not a number at all): nothing to draw.
 bool offTarget(const Rect& pixels, const DrawTarget& t) {
-    constexpr float kFarOut = 1e5f;
-    return pixels.maxX() < 0 || pixels.maxY() < 0 || pixels.minX() > static_cast<float>(t.width) ||
-           pixels.minY() > static_cast<float>(t.height) || pixels.minX() < -kFarOut ||
-           pixels.minY() < -kFarOut || pixels.maxX() > kFarOut || pixels.maxY() > kFarOut;
+    return !(pixels.maxX() >= 0 && pixels.maxY() >= 0 &&
+             pixels.minX() <= static_cast<float>(t.width) &&
+             pixels.minY() <= static_cast<float>(t.height));
 }
 
 PolygonClip& sharedClip() {
@@ -116,7 +131,7 @@ PolygonClip& sharedClip() {
 // A clipping attachment starts clipping the slots after it, up to its end slot; a drawn one
 // adds its triangles to the batch.
 void drawSlot(const SkeletonPose& pose, int slot, const Affine& m, const DrawTarget& t, float alpha,
-              Batch& batch, PolygonClip& clip, int& clipEnd) {
+              const DrawBounds& bounds, Batch& batch, PolygonClip& clip, int& clipEnd) {
     const SkeletonData* data = pose.data();
     const SlotPose& s = pose.slots()[slot];
     if (s.attachment < 0) return;
@@ -128,7 +143,7 @@ void drawSlot(const SkeletonPose& pose, int slot, const Affine& m, const DrawTar
         static std::vector<Vec2> points;
         points.clear();
         for (int k = 0; k < count; ++k) points.push_back(m.apply({world[k * 2], world[k * 2 + 1]}));
-        clipEnd = clip.begin(points.data(), count) ? a.endSlot : -1;
+        clipEnd = clip.begin(points.data(), count, a.clipTriangles) ? a.endSlot : -1;
         return;
     }
     const AtlasPage& page = data->atlas.pages[a.page];
@@ -154,14 +169,31 @@ void drawSlot(const SkeletonPose& pose, int slot, const Affine& m, const DrawTar
     const uint16_t* triangles = a.kind == AttachmentKind::Region ? kQuad : a.triangles.data();
     const size_t corners = a.kind == AttachmentKind::Region ? 6 : a.triangles.size();
     if (clip.active()) {
-        for (size_t i = 0; i + 2 < corners; i += 3)
-            clip.clip(vertex(triangles[i]), vertex(triangles[i + 1]), vertex(triangles[i + 2]),
-                      batch.vertices, batch.indices);
+        SDL_Vertex part[7];
+        for (size_t i = 0; i + 2 < corners; i += 3) {
+            const int n = cutToBounds(vertex(triangles[i]), vertex(triangles[i + 1]),
+                                      vertex(triangles[i + 2]), bounds, part);
+            for (int k = 1; k + 1 < n; ++k)
+                clip.clip(part[0], part[k], part[k + 1], batch.vertices, batch.indices);
+        }
         return;
     }
+    // As the file has it when every vertex lies within the bounds (the usual case), else
+    // triangle by triangle, cut to them.
     const int base = static_cast<int>(batch.vertices.size());
-    for (int k = 0; k < count; ++k) batch.vertices.push_back(vertex(k));
-    for (size_t i = 0; i < corners; ++i) batch.indices.push_back(base + triangles[i]);
+    bool within = true;
+    for (int k = 0; k < count; ++k) {
+        batch.vertices.push_back(vertex(k));
+        within = within && bounds.contains(batch.vertices.back().position);
+    }
+    if (within) {
+        for (size_t i = 0; i < corners; ++i) batch.indices.push_back(base + triangles[i]);
+        return;
+    }
+    batch.vertices.resize(static_cast<size_t>(base));
+    for (size_t i = 0; i + 2 < corners; i += 3)
+        appendBounded(vertex(triangles[i]), vertex(triangles[i + 1]), vertex(triangles[i + 2]),
+                      bounds, batch.vertices, batch.indices);
 }
 
 }  // namespace
@@ -176,11 +208,13 @@ void drawSkeletonNode(const SkeletonAnimation* skeleton, const Affine& m, const 
     Batch& batch = sharedBatch();
     batch.texture = nullptr;
     batch.texels = nullptr;
+    batch.file = &data->skeletonFile;
     PolygonClip& clip = sharedClip();
     clip.end();
     int clipEnd = -1;
+    const DrawBounds bounds = DrawBounds::around(t.width, t.height);
     for (int slot : pose.drawOrder()) {
-        drawSlot(pose, slot, m, t, alpha, batch, clip, clipEnd);
+        drawSlot(pose, slot, m, t, alpha, bounds, batch, clip, clipEnd);
         if (clip.active() && slot == clipEnd) clip.end();
     }
     batch.flush(t);

@@ -6,6 +6,7 @@
 
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
+#include "engine/sdl/picture_decode.h"
 #include "engine/sdl/quad_filler.h"
 
 namespace engine {
@@ -111,16 +112,13 @@ uint32_t TextureCache::indexOf(const std::string& name, bool keepTexels) {
         log("picture \"%s\": not found in the asset folders; not drawn", name.c_str());
         return index_[name] = 0;
     }
-    return fromSurface(name, IMG_Load(path->c_str()), path->c_str(), keepTexels);
+    return fromSurface(name, decodePictureFile(*path), path->c_str(), keepTexels);
 }
 
 const TextureCache::Picture& TextureCache::fromBytes(const std::string& key,
                                                      const std::vector<uint8_t>& bytes,
                                                      bool keepTexels) {
-    auto decode = [&bytes]() -> SDL_Surface* {
-        SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        return in ? IMG_Load_RW(in, 1) : nullptr;
-    };
+    auto decode = [&] { return decodePictureBytes(bytes.data(), bytes.size(), key); };
     if (auto it = index_.find(key); it != index_.end()) {
         Picture& p = pictures_[it->second];
         if (keepTexels && p.texture && !p.texelsTried) attachTexels(p, decode());
@@ -131,7 +129,7 @@ const TextureCache::Picture& TextureCache::fromBytes(const std::string& key,
 
 SDL_Surface* TextureCache::findAndLoad(const std::string& name) {
     auto path = Assets::instance().findFile(name);
-    return path ? IMG_Load(path->c_str()) : nullptr;
+    return path ? decodePictureFile(*path) : nullptr;
 }
 
 void TextureCache::attachTexels(Picture& p, SDL_Surface* surface) {
@@ -152,7 +150,7 @@ void TextureCache::copyTexelsInto(Picture& p, SDL_Surface* surface) {
 }
 
 SDL_Surface* TextureCache::decodePage(const std::string& path, bool premultiplied) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SDL_Surface* surface = decodePictureFile(path);
     if (surface && premultiplied) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);

@@ -27,8 +27,9 @@ void appendBigEndian32(std::string& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
 }
 
-// The PNG signature and IHDR chunk: all the header reader looks at.
-std::string pngHeader(uint32_t width, uint32_t height) {
+// The PNG signature and IHDR chunk, then the start of an image-data chunk: all the header
+// reader looks at (`withData` false: a header-only file, which cannot be decoded).
+std::string pngHeader(uint32_t width, uint32_t height, bool withData = true) {
     std::string bytes("\x89PNG\r\n\x1a\n", 8);
     appendBigEndian32(bytes, 13);
     bytes += "IHDR";
@@ -36,6 +37,11 @@ std::string pngHeader(uint32_t width, uint32_t height) {
     appendBigEndian32(bytes, height);
     bytes += std::string("\x08\x06\x00\x00\x00", 5);  // depth, colour type, methods
     appendBigEndian32(bytes, 0);                      // CRC, not checked
+    if (withData) {
+        appendBigEndian32(bytes, 1);
+        bytes += "IDAT";
+        bytes += std::string(5, '\0');
+    }
     return bytes;
 }
 
@@ -175,9 +181,43 @@ TEST_F(AssetsTest, BrokenPictureFilesFallBackToTheManifest) {
         EXPECT_EQ(readPngSize(folder("real") + "/" + name), std::nullopt);
         assets().setManifestSize(name, {12, 34});
         EXPECT_EQ(assets().pictureSize(name), Size(12, 34));
+        EXPECT_EQ(linesContaining(trace_.str(), "\"" + name + "\"").size(), 1u) << trace_.str();
     }
     EXPECT_EQ(readPngSize((root_ / "real" / "absent.png").string()), std::nullopt);
-    EXPECT_TRUE(logLines().empty()) << trace_.str();
+    EXPECT_EQ(logLines().size(), files.size()) << trace_.str();
+}
+
+// A picture whose header claims more than may be decoded, or that is only a header, has the
+// size of its placeholder, never its claim; one line names the file and why.
+TEST_F(AssetsTest, PicturesThatCannotBeDecodedTakeTheirPlaceholderSize) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+    };
+    std::string bmp = "BM" + std::string(8, '\0') + std::string("\x36\0\0\0\x28\0\0\0", 8);
+    bmp += std::string("\x60\xEA\0\0\x60\xEA\0\0", 8) + std::string(28, '\0');  // 60000 x 60000
+    const std::vector<Case> cases = {
+        {"long.png", pngHeader(100000000, 1, false),
+         "PNG of 100000000 x 1 is over the limit of 8192 x 8192"},
+        {"wide.png", pngHeader(8193, 10), "over the limit of 8192 x 8192"},
+        {"header only.png", pngHeader(640, 480, false), "PNG of 640 x 480 is only a header"},
+        {"bitmap.png", bmp, "BMP of 60000 x 60000 is over the limit"},
+    };
+    assets().addSearchPath(folder("real"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(root_ / "real" / c.name, c.bytes);
+        assets().setManifestSize(c.name, {120, 90});
+        EXPECT_EQ(assets().pictureSize(c.name), Size(120, 90));
+        const auto logged = linesContaining(trace_.str(), std::string("\"") + c.name + "\"");
+        ASSERT_EQ(logged.size(), 1u) << trace_.str();
+        EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("drawn at its placeholder size 120x90"), std::string::npos)
+            << logged[0];
+    }
+    writeFile(root_ / "real" / "edge.png", pngHeader(8192, 8192));
+    EXPECT_EQ(assets().pictureSize("edge.png"), Size(8192, 8192));
 }
 
 TEST_F(AssetsTest, ManifestWinsOverFallback) {

@@ -415,6 +415,7 @@ TEST(ParticleConfigParse, ReadsTheSampleExports) {
         }
         EXPECT_EQ(config->positionType, ParticleConfig::PositionType::Free);
         EXPECT_GT(config->emissionRate(), 0);
+        EXPECT_EQ(config->budgetNote, "") << "the budget must leave real exports alone";
     }
     // Values only the binary form's native numbers give: a negative real and a fraction.
     auto binary = loadParticleConfig(
@@ -523,6 +524,50 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateAndNeverAboveTheCap) {
         EXPECT_NEAR(system->liveParticles(), row.expectedAfterOneSecond, row.tolerance);
         most = std::max(most, run(system, 4));
         EXPECT_LE(most, row.maxParticles);
+    }
+}
+
+// A system that could cover more than the budget in one frame is cut to it when its file is
+// read: sizes to the largest allowed, then the count. One line names the file and the limit.
+TEST_F(ParticleSystemTest, SystemsOverTheBudgetAreCutToItWithOneLine) {
+    struct Case {
+        const char* label;
+        std::string dict;
+        int cutTo;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"100000 of size 1000",
+         realKey("maxParticles", 100000) + realKey("startParticleSize", 1000) +
+             realKey("particleLifespan", 1),
+         134,
+         "maxParticles 100000 of size 1000 is over the budget of 20000 particles or "
+         "134217728 square points a frame, cut to 134"},
+        {"size variance 370526",
+         realKey("maxParticles", 500) + realKey("startParticleSize", 10) +
+             realKey("startParticleSizeVariance", 370526) + realKey("particleLifespan", 1),
+         32, "particle sizes up to 370536 are over the limit of 2048, drawn at most 2048"},
+        {"a million dots",
+         realKey("maxParticles", 1000000) + realKey("startParticleSize", 2) +
+             realKey("particleLifespan", 0),
+         20000, "cut to 20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        trace_.str("");
+        const std::string file = std::string(c.label) + ".plist";
+        ParticleSystem* system = make(file, c.dict);
+        ASSERT_FALSE(system->isEmpty());
+        EXPECT_EQ(system->config()->maxParticles, c.cutTo);
+        EXPECT_LE(run(system, 2), c.cutTo);
+        for (const auto& p : system->particles()) EXPECT_LE(p.size, 2048.0f);
+        std::vector<std::string> lines;
+        std::istringstream in(trace_.str());
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" log ") != std::string::npos) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 1u) << trace_.str();
+        EXPECT_NE(lines[0].find(file + "\": "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -441,6 +442,169 @@ TEST_F(SkeletonNodeTest, MalformedFilesGiveOneClearLineAndAnEmptyNode) {
     SkeletonAnimation::createWithFiles("none.json", "arm.atlas", 1.0f);
     ASSERT_EQ(traced("log").size(), 1u);
     EXPECT_NE(traced("log")[0].find("file not found"), std::string::npos);
+}
+
+// A PNG signature, a header claiming `width` x `height` and the start of image data: enough
+// for the page's size to be read.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(v >> shift));
+    bytes += std::string("\x08\x06\0\0\0\0\0\0\0\0\0\0\x01IDAT\0\0\0\0\0", 22);
+    return bytes;
+}
+
+// A skeleton of `bones` bones in a chain (each the parent of the next).
+std::string chainOfBones(int bones) {
+    std::string json = R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "b0"})";
+    for (int i = 1; i < bones; ++i)
+        json += ",{\"name\":\"b" + std::to_string(i) + "\",\"parent\":\"b" + std::to_string(i - 1) +
+                "\"}";
+    return json + "]}";
+}
+
+// The arm with a clipping slot before the box: a polygon of `count` points on a circle,
+// every other one pulled in (a star), or crossing itself when `crossing`.
+std::string clippedArm(int count, bool crossing) {
+    std::string vertices;
+    for (int i = 0; i < count; ++i) {
+        const double turn = (crossing ? 2.0 * (count / 2 - 1) : 1.0) * i / count * 6.283185307;
+        const double radius = crossing || i % 2 == 0 ? 30 : 20;
+        vertices += (i ? "," : "") + std::to_string(radius * std::cos(turn)) + "," +
+                    std::to_string(radius * std::sin(turn));
+    }
+    return R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+  "slots": [{"name": "clip", "bone": "root", "attachment": "clip"}, {"name": "box", "bone": "arm", "attachment": "box"}],
+  "skins": [{"name": "default", "attachments": {
+    "clip": {"clip": {"type": "clipping", "end": "box", "vertexCount": )" +
+           std::to_string(count) + R"(, "vertices": [)" + vertices + R"(]}},
+    "box": {"box": {"x": 10, "width": 20, "height": 10}}}}]})";
+}
+
+// Each file over the art budget: one log line naming the file, the key and the limit, and an
+// empty node; just within the limit it loads.
+TEST_F(SkeletonNodeTest, FilesOverTheBudgetGiveOneLineNamingTheKeyAndTheLimit) {
+    const std::string good = armSkeleton(kSwing);
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        return s.replace(s.find(from), from.size(), to);
+    };
+    std::string mesh = R"({"type": "mesh", "uvs": [)";
+    for (int i = 0; i < 8193; ++i) mesh += i ? ",0,0" : "0,0";
+    mesh += R"(], "triangles": [0, 1, 2], "vertices": [)";
+    for (int i = 0; i < 8193; ++i) mesh += i ? ",1,1" : "1,1";
+    mesh += "]}";
+    write("huge.png", pngClaiming(0x7FFFFFFF, 1));
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string atlas;
+        const char* message;
+    } cases[] = {
+        {"region 20000 wide", edited(R"("width": 20)", R"("width": 20000)"), kArmAtlas,
+         "skins[0].attachments.box.box.width: 20000 is over the limit of 8192"},
+        {"region scaled past the limit", edited(R"("height": 10)", R"("height": 9000)"), kArmAtlas,
+         "box.box.height: 9000 is over the limit of 8192"},
+        {"100000 bones", chainOfBones(100000), kArmAtlas,
+         "bones: 100000 is over the limit of 2000"},
+        {"mesh of 8193 vertices", edited(R"({"x": 10, "width": 20, "height": 10})", mesh),
+         kArmAtlas, "box.box.uvs: 8193 is over the limit of 8192 vertices"},
+        {"clipping of 46341 vertices",
+         [] {
+             std::string json = clippedArm(3, false);
+             return json.replace(json.find("\"vertexCount\": 3"), 16, "\"vertexCount\": 46341");
+         }(),
+         kArmAtlas, "clip.clip.vertexCount: 46341 is over the limit of 256"},
+        {"page claiming 2^31 - 1 wide, atlas size 0", good,
+         "\nhuge.png\nsize: 0,0\nbox\n  xy: 0, 0\n  size: 20, 10\n",
+         "page \"huge.png\": PNG of 2147483647 x 1 is over the limit of 8192 x 8192"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("arm.json", c.json);
+        write("arm.atlas", c.atlas);
+        clearTrace();
+        SkeletonAnimation* node = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+        const auto lines = traced("log");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("skeleton \"arm.json\": "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+        EXPECT_FALSE(node->data()->loaded);
+    }
+    for (const std::string& within : {chainOfBones(2000), clippedArm(256, false)}) {
+        write("arm.json", within);
+        write("arm.atlas", kArmAtlas);
+        clearTrace();
+        SkeletonAnimation* node = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+        EXPECT_TRUE(node->data()->loaded) << traceLines().front();
+        EXPECT_TRUE(traced("log").empty());
+    }
+}
+
+// Regions and uvs outside their pages, or an atlas whose page size is not its picture's: the
+// skeleton is drawn cut to the page, with one line naming what was cut.
+TEST_F(SkeletonNodeTest, BindingCutsRegionsAndUvsToTheirPagesWithOneLine) {
+    const std::string good = armSkeleton(kSwing);
+    std::string meshed = good;
+    meshed.replace(
+        meshed.find(R"({"x": 10, "width": 20, "height": 10})"), 36,
+        R"({"type": "mesh", "uvs": [0,0, 1.5,0, 0,1], "triangles": [0,1,2], "vertices": [0,0, 20,0, 0,10]})");
+    struct Case {
+        const char* what;
+        std::string json, atlas;
+        const char* message;
+    } cases[] = {
+        {"region one pixel past its page", good,
+         "\np.png\nsize: 64,64\nbox\n  xy: 45, 0\n  size: 20, 10\n",
+         "region \"box\" reaches outside its page \"p.png\" (64 x 64); drawn cut to the page"},
+        {"atlas size smaller than the page", good,
+         "\np.png\nsize: 32,32\nbox\n  xy: 0, 0\n  size: 20, 10\n",
+         "page \"p.png\" says 32 x 32, its picture is 64 x 64; drawn at the picture's size"},
+        {"mesh uvs above 1", meshed, kArmAtlas,
+         "skins.default.box.box.uvs: outside 0..1; drawn cut to the region"},
+        {"region wholly below its page", good,
+         "\np.png\nsize: 64,64\nbox\n  xy: 0, 70\n  size: 20, 10\n",
+         "region \"box\" lies outside its page \"p.png\"; not drawn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("arm.json", c.json);
+        write("arm.atlas", c.atlas);
+        clearTrace();
+        SkeletonAnimation* node = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+        ASSERT_TRUE(node->data()->loaded);
+        const auto lines = traced("log");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("skeleton \"arm.json\": "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+        for (const Attachment& a : node->data()->attachments)
+            for (float uv : a.pageUVs) {
+                EXPECT_GE(uv, 0.0f);
+                EXPECT_LE(uv, 1.0f);
+            }
+    }
+}
+
+// A clipping polygon is cut into triangles once, when bound: a star into one triangle less
+// than its corners, one that crosses itself into what could be cut.
+TEST_F(SkeletonNodeTest, ClippingPolygonsAreCutIntoTrianglesOnceWhenBound) {
+    for (const auto& [count, crossing] :
+         {std::pair{8, false}, std::pair{256, false}, std::pair{255, true}}) {
+        SCOPED_TRACE(std::to_string(count) + (crossing ? " crossing" : ""));
+        write("arm.json", clippedArm(count, crossing));
+        write("arm.atlas", kArmAtlas);
+        SkeletonAnimation* node = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+        ASSERT_TRUE(node->data()->loaded);
+        const Attachment* clip = nullptr;
+        for (const Attachment& a : node->data()->attachments)
+            if (a.kind == AttachmentKind::Clipping) clip = &a;
+        ASSERT_NE(clip, nullptr);
+        if (crossing)
+            EXPECT_LT(clip->clipTriangles.size(), static_cast<size_t>(count - 2) * 3);
+        else
+            EXPECT_EQ(clip->clipTriangles.size(), static_cast<size_t>(count - 2) * 3);
+        for (uint16_t corner : clip->clipTriangles) EXPECT_LT(corner, count);
+    }
 }
 
 TEST_F(SkeletonNodeTest, UnknownAnimationIsRefusedWithALineAndTheNodeKeepsItsPose) {

@@ -9,6 +9,7 @@
 #include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/file_checks.h"
+#include "engine/core/platform/picture_header.h"
 #include "engine/core/platform/store.h"
 #include "engine/core/platform/trace.h"
 #include "engine/core/skeleton/atlas.h"
@@ -58,10 +59,14 @@ int fuzzManifest(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// The PNG size reader and the header reader of every format decoded (and its budget check).
 int fuzzPngHeader(const uint8_t* data, size_t size) {
-    if (auto picture = engine::readPngSizeFromBytes(
-            std::string_view(reinterpret_cast<const char*>(data), size)))
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (auto picture = engine::readPngSizeFromBytes(bytes))
         if (!(picture->width >= 1 && picture->height >= 1)) __builtin_trap();
+    const auto header = engine::readPictureHeader(bytes);
+    if (header && !(header->width >= 1 && header->height >= 1)) __builtin_trap();
+    if (engine::pictureRefusal(bytes).empty() && !header) __builtin_trap();  // decoded blind
     return 0;
 }
 

@@ -1,18 +1,15 @@
-// The runner's script language over a small scene: a menu button, a sprite that follows the
-// first finger and a listener for every finger, so touches, keys and waits all reach nodes.
+// The runner's script language over the game itself: the title screen, the level map and
+// every level a script can reach by touches, keys and waits, as the QA scripts drive it.
 
-#include <cmath>
-#include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "engine/core/platform/assets.h"
-#include "engine/core/platform/platform.h"
+#include "engine/core/platform/trace.h"
 #include "engine/core/scene/director.h"
-#include "engine/core/scene/menu.h"
 #include "engine/headless/host.h"
+#include "game/app/GameApplication.h"
+#include "game/app/asset_setup.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace {
@@ -23,55 +20,34 @@ using namespace engine;
 // the fuzzer has no day to give each input.
 constexpr int kFrameBudget = 120;
 
-class FuzzApp : public Application {
-  public:
-    bool applicationDidFinishLaunching() override {
-        Director& d = Director::instance();
-        d.setOpenGLView(GLView::createWithName("fuzz"));
-        Scene* scene = Scene::create();
-        Layer* layer = Layer::create();
-        scene->addChild(layer);
-        Assets::instance().setManifestSize("fuzz-button", {100, 50});
-        Assets::instance().setManifestSize("fuzz-hero", {40, 40});
-        MenuItemImage* item = MenuItemImage::create("fuzz-button", "", nullptr);
-        item->setPosition(300, 200);
-        layer->addChild(Menu::create(item));
-        Sprite* hero = Sprite::create("fuzz-hero");
-        layer->addChild(hero);
-        auto listener = std::make_shared<TouchListener>();
-        listener->onTouchBegan = [](Touch*, Event*) { return true; };
-        listener->onTouchMoved = [hero, layer](Touch* t, Event*) {
-            const Vec2 p = layer->convertToNodeSpace(t->getLocation());
-            hero->setPosition(p);
-            if (!std::isfinite(hero->getPosition().x) || !std::isfinite(hero->getPosition().y))
-                std::abort();  // no touch may ever place a node nowhere
-        };
-        listener->onTouchEnded = [](Touch*, Event*) {};
-        d.getEventDispatcher().addTouchListener(listener, layer);
-        d.runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override { Director::instance().stopAnimation(); }
-    void applicationWillEnterForeground() override { Director::instance().startAnimation(); }
-};
-
 }  // namespace
 
 int fuzzScript(const uint8_t* data, size_t size) {
     quietEngine();
-    Host host{HostOptions{}};
-    FuzzApp app;
-    if (!host.start(app)) return 0;
-    int frames = 0;
-    host.afterFrame = [&] {
-        std::string unused;
-        if (++frames > kFrameBudget) host.runCommand("quit", unused);
-    };
-    std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
-    // Messages go to standard error; the fuzzer needs them nowhere.
-    std::streambuf* errors = std::cerr.rdbuf(nullptr);
-    host.runScript(script, "fuzz", false);
-    std::cerr.rdbuf(errors);
-    std::cerr.clear();
+    resetForFreshStart();
+    HostOptions options;
+    options.headless = true;
+    options.seed = 1;
+    {
+        Host host(options);
+        setUpGameAssets(options.assets);
+        quietEngine();
+        nativeLibraryStarted();
+        if (host.start(*currentGameApplication())) {
+            int frames = 0;
+            host.afterFrame = [&] {
+                std::string unused;
+                if (++frames > kFrameBudget) host.runCommand("quit", unused);
+            };
+            std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
+            // Messages go to standard error; the fuzzer needs them nowhere.
+            std::streambuf* errors = std::cerr.rdbuf(nullptr);
+            host.runScript(script, "fuzz", false);
+            std::cerr.rdbuf(errors);
+            std::cerr.clear();
+        }
+    }
+    destroyGameApplication();
+    Director::instance().reset();
     return 0;
 }

@@ -120,10 +120,12 @@ class DishOverlapTest : public DishChooserTest, public ::testing::WithParamInter
     void useHugeMachinePicture() {
         const std::filesystem::path dir = std::filesystem::path(options.writable) / "art";
         std::filesystem::create_directories(dir);
-        // A PNG signature and header (1500 x 768) are all that the size is read from.
-        const unsigned char header[24] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1A, '\n',
-                                          0,    0,   0,    13,   'I',  'H',  'D',  'R',
-                                          0,    0,   0x05, 0xDC, 0,    0,    0x03, 0};
+        // A PNG signature and header (1500 x 768), then the start of its image data: all
+        // that the size is read from.
+        const unsigned char header[45] = {
+            0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13, 'I', 'H', 'D',
+            'R',  0,   0,   0x05, 0xDC, 0,    0,    0x03, 0,   8,   6,   0,  0,   0,   0,
+            0,    0,   0,   0,    0,    0,    1,    'I',  'D', 'A', 'T', 0,  0,   0,   0};
         std::ofstream(dir / "DP_MACHINE_WASH.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(header), sizeof header);
         options.assets = {dir.string()};

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/particles/internal/particle_config.h"
 #include "engine/core/particles/particle.h"
 #include "engine/core/platform/assets.h"
+#include "engine/core/scene/ref.h"
 #include "engine/core/scene/render.h"
+#include "engine/sdl/node_drawing.h"
+#include "engine/sdl/texture_cache.h"
 #include "tests/engine/support/case_name.h"
 #include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
@@ -366,6 +370,78 @@ TEST_F(ParticleDrawingTest, PicturesDrawnOffScreenShowParticlesAsTheFrameDoes) {
     }
     EXPECT_GT(particle, 2000);
     EXPECT_EQ(differ, 0);
+}
+
+// A BMP header claiming 60000 x 60000, the rest missing: what must never reach the decoder.
+std::string bitmapClaiming60000() {
+    std::string b = "BM" + std::string(8, '\0') + std::string("\x36\0\0\0\x28\0\0\0", 8);
+    b += std::string("\x60\xEA\0\0\x60\xEA\0\0\x01\0\x20\0", 12) + std::string(24, '\0');
+    return b;
+}
+
+// Pictures over the budget, named or embedded, are never decoded: the system draws plain
+// dots, and each refusal is one line naming the picture and the limit.
+TEST_F(ParticleDrawingTest, PicturesOverTheBudgetAreNotDecodedAndTheSystemDrawsDots) {
+    writeText(dir() + "/huge.png", bitmapClaiming60000());
+    writeText(dir() + "/effect.plist",
+              stillEmitter("<key>textureFileName</key><string>huge.png</string>"
+                           "<key>textureImageData</key><string>" +
+                               gzipBase64(bitmapClaiming60000()) + "</string>",
+                           771));
+    showSystem("effect.plist");
+    Picture shot = screenshot();
+    EXPECT_EQ(shot.at(300, 300).r, 255);  // the plain dot, white
+    const auto lines = logLines(trace());
+    for (const char* picture : {"/huge.png\"", "embedded in effect.plist\""}) {
+        SCOPED_TRACE(picture);
+        const auto about = ::testing_support::linesContaining(trace(), picture);
+        ASSERT_EQ(about.size(), 1u) << trace();
+        EXPECT_NE(about[0].find("BMP of 60000 x 60000 is over the limit of 8192 x 8192"),
+                  std::string::npos)
+            << about[0];
+    }
+}
+
+// Where the filler cannot write the frame (a 16-bit display), squares go to the renderer as
+// geometry: one far larger than the frame is cut to it first, and still covers the frame.
+TEST_F(ParticleDrawingTest, SquaresFarLargerThanASixteenBitFrameAreCutToIt) {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 16, SDL_PIXELFORMAT_RGB565);
+    ASSERT_NE(frame, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame);
+    ASSERT_NE(renderer, nullptr);
+    {
+        TextureCache textures(renderer, true);
+        std::string error;
+        auto config = parseParticleConfig(
+            "<plist><dict><key>maxParticles</key><integer>500</integer>"
+            "<key>particleLifespan</key><real>5</real>"
+            "<key>startParticleSize</key><real>1000</real>"
+            "<key>startParticleSizeVariance</key><real>370526</real>"
+            "<key>finishParticleSize</key><real>-1</real></dict></plist>",
+            &error);
+        ASSERT_TRUE(config) << error;
+        Retained<Node> root(Node::create());
+        ParticleSystem* system = ParticleSystem::createWithConfig("big.plist", config);
+        system->setPosition(512, 384);
+        root->addChild(system);
+        for (int f = 0; f < 30; ++f) system->update(1.0f / 30);
+        ASSERT_GT(system->liveParticles(), 0);
+        DrawTarget t;
+        t.renderer = renderer;
+        t.textures = &textures;
+        t.designToPixels = stretchDesignOver({1024, 768}, 320, 240);
+        t.width = 320;
+        t.height = 240;
+        t.surface = frame;
+        drawTree(root.get(), t);
+        SDL_RenderFlush(renderer);
+        const auto* pixels = static_cast<const uint16_t*>(frame->pixels);
+        EXPECT_NE(pixels[120 * frame->pitch / 2 + 160], 0) << "the frame's centre is covered";
+        EXPECT_NE(pixels[5 * frame->pitch / 2 + 5], 0) << "and its corner";
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(frame);
+    EXPECT_TRUE(::testing_support::linesContaining(trace(), "refused").empty()) << trace();
 }
 
 class ParticleFileTest : public ParticleDrawingTest,

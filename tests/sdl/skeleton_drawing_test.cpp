@@ -3,11 +3,13 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/platform/assets.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/skeleton/skeleton.h"
 #include "tests/engine/support/case_name.h"
+#include "tests/engine/support/lines.h"
 #include "tests/sdl/sdl_fixture.h"
 #include "tests/support/shared_samples.h"
 
@@ -248,6 +250,79 @@ INSTANTIATE_TEST_SUITE_P(Slots, SkeletonBlendTest, ::testing::ValuesIn(kBlendCas
 
 namespace engine::testing {
 namespace {
+
+// A skeleton that poses its pictures thousands of times larger than the frame is cut to the
+// frame before the renderer sees it, and still covers it; a region one pixel past its page is
+// drawn cut to the page, with one line; a clipped slot under the giant bone is cut both ways.
+TEST_F(SkeletonDrawingTest, GeometryFarOutsideTheFrameOrItsPageIsCutToThem) {
+    struct Case {
+        const char* what;
+        const char* bounds;
+        const char* bone;
+        bool clipped;
+        const char* logged;  // empty: nothing
+        std::vector<Vec2> red;
+    } cases[] = {
+        {"a bone scaled 5000 times",
+         "0,0,16,16",
+         R"(, "scaleX": 5000, "scaleY": 5000)",
+         false,
+         "",
+         {{512, 384}, {4, 4}, {1020, 764}}},
+        {"clipped under a bone scaled 5000 times",
+         "0,0,16,16",
+         R"(, "scaleX": 5000, "scaleY": 5000)",
+         true,
+         "",
+         {{512, 384}, {4, 4}, {1020, 764}}},
+        {"a region one pixel past its page",
+         "1,0,16,16",
+         "",
+         false,
+         "region \"square\" reaches outside its page \"page.png\" (16 x 16)",
+         {{300, 300}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        writeSolidPng(dir(), "page.png", 16, 16, {255, 0, 0, 255});
+        std::ofstream(dir() + "/big.atlas")
+            << "page.png\nsize: 16,16\nsquare\nbounds: " << c.bounds << "\n";
+        const std::string clipSlot =
+            c.clipped ? R"({"name": "clip", "bone": "root", "attachment": "clip"},)" : "";
+        const std::string clip = c.clipped ? R"("clip": {"clip": {"type": "clipping",
+            "vertexCount": 4, "vertices": [-90, -90, 90, -90, 90, 90, -90, 90]}},)"
+                                           : "";
+        std::ofstream(dir() + "/big.json") << R"({"skeleton": {"spine": "4.0.64"},
+          "bones": [{"name": "root")" << c.bone
+                                           << R"(}],
+          "slots": [)" << clipSlot << R"({"name": "s", "bone": "root", "attachment": "square"}],
+          "skins": [{"name": "default", "attachments": {)"
+                                           << clip << R"(
+            "s": {"square": {"width": 200, "height": 200}}}}]})";
+        start([&] {
+            Scene* scene = Scene::create();
+            auto* node = SkeletonAnimation::createWithFiles("big.json", "big.atlas", 1.0f);
+            node->setPosition(300, 300);
+            scene->addChild(node);
+            return scene;
+        });
+        const auto lines = ::testing_support::linesContaining(trace(), " log ");
+        if (*c.logged) {
+            ASSERT_EQ(lines.size(), 1u) << trace();
+            EXPECT_NE(lines[0].find("skeleton \"big.json\": "), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << trace();
+        }
+        const Picture shot = screenshot();
+        for (const Vec2 p : c.red) {
+            SCOPED_TRACE(::testing::Message() << p.x << ", " << p.y);
+            EXPECT_GT(shot.at(p.x, p.y).r, 200);
+        }
+    }
+}
 
 // A clipping polygon with a notch cut into its bottom edge clips the slots after it up to its
 // end slot; the slot after that is drawn whole.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/particles/internal/particle_config.h"
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
@@ -88,6 +89,8 @@ std::shared_ptr<const ParticleConfig> cachedConfig(const std::string& path, std:
             return it->second.config;
     }
     auto config = loadParticleConfig(path, problem);
+    if (config && !config->budgetNote.empty())
+        log("particle file \"%s\": %s", path.c_str(), config->budgetNote.c_str());
     if (config && known) cache[path] = {info.st_size, info.st_mtim, config};
     return config;
 }
@@ -113,13 +116,26 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         log("particle file \"%s\": %s; the system stays empty", plistFile.c_str(), problem.c_str());
         return system;
     }
-    system->particles_.reserve(static_cast<size_t>(system->config_->maxParticles));
-    const std::string& picture = system->config_->textureFileName;
-    system->textureFileFound_ = Assets::instance().findFile(picture).has_value();
-    system->embeddedPictureKey_ = "embedded in " + plistFile;
-    system->yFlip_ = system->config_->yCoordFlipped ? -1.0f : 1.0f;
-    system->active_ = true;
+    system->start();
     return system;
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const std::string& name,
+                                                 std::shared_ptr<const ParticleConfig> config) {
+    auto* system = new ParticleSystem();
+    system->autorelease();
+    system->file_ = name;
+    system->config_ = std::move(config);
+    if (system->config_) system->start();
+    return system;
+}
+
+void ParticleSystem::start() {
+    particles_.reserve(static_cast<size_t>(config_->maxParticles));
+    textureFileFound_ = Assets::instance().findFile(config_->textureFileName).has_value();
+    embeddedPictureKey_ = "embedded in " + file_;
+    yFlip_ = config_->yCoordFlipped ? -1.0f : 1.0f;
+    active_ = true;
 }
 
 void ParticleSystem::resetSystem() {
@@ -236,11 +252,14 @@ void ParticleSystem::emit(Vec2 origin) {
         p.deltaColor[c] = (finish - p.color[c]) * perSecond;
     }
 
-    p.size = std::max(0.0f, vary(config.startSize, config.startSizeVariance));
+    // Sizes stay within the budget's largest, which the count was cut for.
+    p.size = std::clamp(vary(config.startSize, config.startSizeVariance), 0.0f,
+                        art_budget::kParticleSize);
     if (config.finishSize == ParticleConfig::kKeepStartSize) {
         p.deltaSize = 0;
     } else {
-        float finish = std::max(0.0f, vary(config.finishSize, config.finishSizeVariance));
+        float finish = std::clamp(vary(config.finishSize, config.finishSizeVariance), 0.0f,
+                                  art_budget::kParticleSize);
         p.deltaSize = (finish - p.size) * perSecond;
     }
 

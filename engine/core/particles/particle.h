@@ -16,6 +16,10 @@ struct ParticleConfig;  // internal/particle_config.h: what a ".plist" file desc
 class ParticleSystem : public Node {
   public:
     static ParticleSystem* create(const std::string& plistFile);
+    // A system of an already parsed file (tests and fuzzing); `name` stands for its file in
+    // log lines. A null config gives an empty system.
+    static ParticleSystem* createWithConfig(const std::string& name,
+                                            std::shared_ptr<const ParticleConfig> config);
     const std::string& file() const { return file_; }
     // Starts emitting from the beginning (clears live particles).
     void resetSystem();
@@ -66,6 +70,7 @@ class ParticleSystem : public Node {
     ~ParticleSystem() override;
 
   private:
+    void start();  // ready to emit, once the config is there
     void emit(Vec2 origin);
     // The transform from the node's space into the space particles' origins are kept in.
     Affine originSpace() const;

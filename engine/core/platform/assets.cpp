@@ -12,6 +12,7 @@
 
 #include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/log.h"
+#include "engine/core/platform/picture_header.h"
 #include "engine/core/platform/shown_text.h"
 
 namespace engine {
@@ -118,16 +119,29 @@ Size Assets::pictureSize(const std::string& name) {
     AssetUses::note(AssetUseKind::Picture, name);
     if (auto cached = cache_.find(name); cached != cache_.end()) return cached->second;
 
+    // The header's size only when the picture could be decoded: a damaged or oversized file
+    // is drawn (or not) at the size of the placeholder for its role, never at its claim.
     std::optional<Size> size;
-    if (auto file = findFile(name)) size = readPngSize(*file);
+    std::string refusal;
+    if (auto file = findFile(name)) {
+        const PictureFileCheck check = checkPictureFile(*file);
+        if (check.refusal.empty())
+            size = Size{static_cast<float>(check.header->width),
+                        static_cast<float>(check.header->height)};
+        else
+            refusal = check.refusal;
+    }
+    const bool fromFile = size.has_value();
     if (!size) size = manifestSize(name);
-    if (!size) {
-        size = kFallbackSize;
-        if (warned_.insert(name).second) {
+    if (!size) size = kFallbackSize;
+    if (!fromFile && warned_.insert(name).second) {
+        if (!refusal.empty())
+            log("picture \"%s\": %s; drawn at its placeholder size %gx%g", name.c_str(),
+                refusal.c_str(), static_cast<double>(size->width),
+                static_cast<double>(size->height));
+        else if (!manifestSize(name))
             log("missing picture \"%s\", drawn at %gx%g", name.c_str(),
-                static_cast<double>(kFallbackSize.width),
-                static_cast<double>(kFallbackSize.height));
-        }
+                static_cast<double>(size->width), static_cast<double>(size->height));
     }
     cache_[name] = *size;
     return *size;

@@ -33,9 +33,8 @@ constexpr int kLargestSide = 1 << 16;  // pages and regions are pictures, never 
 }  // namespace
 
 const AtlasRegion* Atlas::find(std::string_view name) const {
-    for (const auto& r : regions)
-        if (r.name == name) return &r;
-    return nullptr;
+    auto it = regionIndex.find(name);
+    return it == regionIndex.end() ? nullptr : &regions[static_cast<size_t>(it->second)];
 }
 
 bool parseAtlas(std::string_view text, Atlas& out, std::string& error) {
@@ -152,6 +151,8 @@ bool parseAtlas(std::string_view text, Atlas& out, std::string& error) {
         error = "no page";
         return false;
     }
+    for (size_t i = 0; i < out.regions.size(); ++i)
+        out.regionIndex.emplace(out.regions[i].name, static_cast<int>(i));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ struct AtlasRegion {
 struct Atlas {
     std::vector<AtlasPage> pages;
     std::vector<AtlasRegion> regions;
+    std::map<std::string, int, std::less<>> regionIndex;  // the first region of each name
     const AtlasRegion* find(std::string_view name) const;
 };
 

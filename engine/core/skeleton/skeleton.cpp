@@ -6,15 +6,18 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/platform/asset_uses.h"
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
+#include "engine/core/platform/picture_header.h"
 #include "engine/core/skeleton/internal/skeleton_pose.h"
 
 namespace engine {
 namespace {
 
-constexpr std::streamoff kLargestFile = 64 << 20;  // far above any real skeleton or atlas
+constexpr auto kLargestFile = static_cast<std::streamoff>(art_budget::kSkeletonFileBytes);
+constexpr size_t kMostPages = 64;  // real atlases have one to four
 
 bool readWhole(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -54,43 +57,16 @@ bool readFiles(const std::string& skeletonFile, const std::string& atlasFile, Fi
     }
     f.jsonPath = *jsonPath, f.atlasPath = *atlasPath;
     if (!readWhole(f.jsonPath, f.json)) {
-        error = "unreadable";
+        error = "unreadable or over the limit of " +
+                std::to_string(art_budget::kSkeletonFileBytes >> 20) + " MiB";
         return false;
     }
     if (!readWhole(f.atlasPath, f.atlas)) {
-        error = "atlas \"" + atlasFile + "\" unreadable";
+        error = "atlas \"" + atlasFile + "\" unreadable or over the limit of " +
+                std::to_string(art_budget::kSkeletonFileBytes >> 20) + " MiB";
         return false;
     }
     return true;
-}
-
-// Parses both files into `data` and finds the atlas's pages; on failure `error` says why.
-bool build(SkeletonData& data, const Files& f, float scale, std::string& error) {
-    if (!parseSkeletonJson(f.json, scale, data, error)) return false;
-    Atlas atlas;
-    if (!parseAtlas(f.atlas, atlas, error)) {
-        error = "atlas \"" + data.atlasFile + "\": " + error;
-        return false;
-    }
-    for (AtlasPage& page : atlas.pages) {
-        const auto path = findPage(f.atlasPath, page.file);
-        if (!path) {
-            error = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" not found";
-            return false;
-        }
-        page.path = *path;
-        if (page.width <= 0 || page.height <= 0) {
-            const auto size = readPngSize(*path);
-            if (!size) {
-                error = "atlas \"" + data.atlasFile + "\": page \"" + page.file +
-                        "\" is not a readable picture";
-                return false;
-            }
-            page.width = static_cast<int>(size->width),
-            page.height = static_cast<int>(size->height);
-        }
-    }
-    return bindAtlas(data, std::move(atlas), error);
 }
 
 }  // namespace
@@ -120,8 +96,10 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
             it != loaded.end() && it->second.json == files.json && it->second.atlas == files.atlas)
             if (auto shared = it->second.data.lock()) return shared;
         auto data = empty();
-        if (build(*data, files, scale, error)) {
-            data->loaded = true;
+        std::string note;
+        if (readSkeletonTexts(*data, files.json, files.atlas, files.atlasPath, scale, error,
+                              note)) {
+            if (!note.empty()) log("skeleton \"%s\": %s", skeletonFile.c_str(), note.c_str());
             for (auto it = loaded.begin(); it != loaded.end();)
                 it = it->second.data.expired() ? loaded.erase(it) : std::next(it);
             loaded[key] = {std::move(files.json), std::move(files.atlas), data};
@@ -132,6 +110,52 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
     return empty();
 }
 
+bool readSkeletonTexts(SkeletonData& data, std::string_view json, std::string_view atlasText,
+                       const std::string& atlasPath, float scale, std::string& error,
+                       std::string& note) {
+    std::string pageNote;
+    if (!parseSkeletonJson(json, scale, data, error)) return false;
+    Atlas atlas;
+    if (!parseAtlas(atlasText, atlas, error)) {
+        error = "atlas \"" + data.atlasFile + "\": " + error;
+        return false;
+    }
+    if (atlas.pages.size() > kMostPages) {
+        error = "atlas \"" + data.atlasFile + "\": " + std::to_string(atlas.pages.size()) +
+                " pages is over the limit of " + std::to_string(kMostPages);
+        return false;
+    }
+    for (AtlasPage& page : atlas.pages) {
+        const auto path = findPage(atlasPath, page.file);
+        if (!path) {
+            error = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" not found";
+            return false;
+        }
+        page.path = *path;
+        // The picture's own size is what its texture coordinates divide: it wins over the
+        // atlas's word, and a picture that may not be decoded leaves nothing to draw.
+        const PictureFileCheck picture = checkPictureFile(*path);
+        if (!picture.refusal.empty()) {
+            error =
+                "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\": " + picture.refusal;
+            return false;
+        }
+        const int width = static_cast<int>(picture.header->width);
+        const int height = static_cast<int>(picture.header->height);
+        if ((page.width > 0 || page.height > 0) && (page.width != width || page.height != height))
+            pageNote = "atlas \"" + data.atlasFile + "\": page \"" + page.file + "\" says " +
+                       std::to_string(page.width) + " x " + std::to_string(page.height) +
+                       ", its picture is " + std::to_string(width) + " x " +
+                       std::to_string(height) + "; drawn at the picture's size";
+        page.width = width, page.height = height;
+    }
+    if (!bindAtlas(data, std::move(atlas), error)) return false;
+    note = pageNote.empty()           ? data.bindWarning
+           : data.bindWarning.empty() ? pageNote
+                                      : pageNote + "; " + data.bindWarning;
+    data.loaded = true;
+    return true;
+}
 SkeletonAnimation::SkeletonAnimation() : pose_(std::make_unique<SkeletonPose>()) {}
 
 SkeletonAnimation::~SkeletonAnimation() = default;
@@ -149,6 +173,12 @@ SkeletonAnimation* SkeletonAnimation::createWithFiles(const std::string& skeleto
     AssetUses::note(AssetUseKind::Skeleton, skeletonFile, atlasFile);
     auto* s = new SkeletonAnimation();
     s->init(loadSkeletonData(skeletonFile, atlasFile, scale));
+    return s;
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data) {
+    auto* s = new SkeletonAnimation();
+    s->init(data ? std::move(data) : std::make_shared<SkeletonData>());
     return s;
 }
 

@@ -23,6 +23,8 @@ class SkeletonAnimation : public Node {
                                               const std::string& atlasFile, float scale);
     // Shares the data of a loaded node (a preloaded renderer kept in a map).
     static SkeletonAnimation* createWithData(const SkeletonAnimation* loaded);
+    // Over data read by readSkeletonTexts (tests and fuzzing, which have no files).
+    static SkeletonAnimation* createWithData(std::shared_ptr<const SkeletonData> data);
     const std::shared_ptr<const SkeletonData>& data() const { return data_; }
 
     // Returns false when the animation is unknown to a loaded skeleton.
@@ -66,6 +68,14 @@ class SkeletonAnimation : public Node {
 // loaded = false and one log line naming the file and what is wrong.
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeletonFile,
                                                      const std::string& atlasFile, float scale);
+
+// Reads a skeleton's JSON and atlas texts into `data` (its file names already set); the pages
+// are found beside `atlasPath`, else in the asset folders, and their sizes read from their
+// pictures. On success `data.loaded` is true and `note` holds what binding had to cut (for
+// one log line, empty for a clean file); on failure `error` says why.
+bool readSkeletonTexts(SkeletonData& data, std::string_view json, std::string_view atlas,
+                       const std::string& atlasPath, float scale, std::string& error,
+                       std::string& note);
 
 // Preloaded renderers by key; the map's references keep them alive.
 using SkeletonMap = std::map<std::string, Retained<SkeletonAnimation>>;

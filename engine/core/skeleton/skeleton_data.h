@@ -61,6 +61,9 @@ struct Attachment {
     std::vector<uint16_t> triangles;
     int hull = 0;
     int endSlot = -1;  // clipping: the last slot it clips (-1: to the end)
+    // Clipping: its polygon cut into triangles (three vertex indices each) once, when the
+    // skeleton is bound; posing moves the corners, the cut stays.
+    std::vector<uint16_t> clipTriangles;
     // Linked mesh: shares the vertices of `parentMesh` in `parentSkin` (empty: the default).
     std::string parentMesh, parentSkin;
     bool linked = false;
@@ -157,6 +160,11 @@ struct SkeletonData {
     std::vector<AnimationData> clips;
     std::vector<std::string> eventNames;
     Atlas atlas;
+    // Names to indices, so that reading a file costs what the file is.
+    std::map<std::string, int, std::less<>> boneIndex, slotIndex;
+    // What binding had to cut to fit the atlas's pages (regions or uvs outside them); the
+    // loader logs it once. Empty for a clean file.
+    std::string bindWarning;
 
     int findBone(std::string_view name) const;
     int findSlot(std::string_view name) const;
@@ -170,7 +178,9 @@ struct SkeletonData {
 // are not finite or absurdly large are refused with `error` naming the key path.
 bool parseSkeletonJson(std::string_view text, float scale, SkeletonData& out, std::string& error);
 
-// Ties the drawn attachments to their regions of `atlas` (moved into `data`).
+// Ties the drawn attachments to their regions of `atlas` (moved into `data`), cutting
+// regions and uvs to their pages (noted in `bindWarning`), and cuts clipping polygons into
+// triangles. Refuses a skeleton whose shown attachments have more vertices than the budget.
 bool bindAtlas(SkeletonData& data, Atlas atlas, std::string& error);
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // versions 3.x and 4.x; animations are read in skeleton_json_animations.cpp.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/skeleton/internal/json_reader.h"
 #include "engine/core/skeleton/internal/skeleton_json_parts.h"
 #include "engine/core/skeleton/skeleton_data.h"
@@ -12,7 +14,13 @@ namespace {
 
 using namespace json_read;
 
-constexpr int kMostVertices = 65535;
+constexpr int kMostVertices = art_budget::kMeshVertices;
+
+// "2001 is over the limit of 2000" for a count the budget bounds.
+std::string overLimit(size_t count, double limit) {
+    return std::to_string(count) + " is over the limit of " +
+           std::to_string(static_cast<long>(limit));
+}
 
 int majorVersion(const std::string& version) {
     int major = 0;
@@ -31,6 +39,8 @@ bool readBones(Reader& r, const json& doc, float scale, SkeletonData& out) {
     auto it = doc.find("bones");
     if (it == doc.end()) return true;
     if (!it->is_array()) return r.fail("bones", "expected a list");
+    if (it->size() > static_cast<size_t>(art_budget::kBones))
+        return r.fail("bones", overLimit(it->size(), art_budget::kBones));
     Scope list(r, "bones");
     for (size_t i = 0; i < it->size(); ++i) {
         const json& b = (*it)[i];
@@ -54,6 +64,7 @@ bool readBones(Reader& r, const json& doc, float scale, SkeletonData& out) {
             !r.number(b, "shearY", bone.shearY, 0) || !r.number(b, "length", bone.length, 0))
             return false;
         bone.x *= scale, bone.y *= scale, bone.length *= scale;
+        const std::string name = bone.name;
         std::string inherit;
         const char* inheritKey = b.contains("inherit") ? "inherit" : "transform";
         if (!r.string(b, inheritKey, inherit, "normal")) return false;
@@ -68,6 +79,7 @@ bool readBones(Reader& r, const json& doc, float scale, SkeletonData& out) {
             if (inherit == name) bone.inherit = mode, known = true;
         if (!known) return r.fail(inheritKey, "unknown mode \"" + inherit + "\"");
         out.bones.push_back(std::move(bone));
+        out.boneIndex.emplace(name, static_cast<int>(out.bones.size()) - 1);
     }
     return true;
 }
@@ -76,6 +88,8 @@ bool readSlots(Reader& r, const json& doc, SkeletonData& out) {
     auto it = doc.find("slots");
     if (it == doc.end()) return true;
     if (!it->is_array()) return r.fail("slots", "expected a list");
+    if (it->size() > static_cast<size_t>(art_budget::kSlots))
+        return r.fail("slots", overLimit(it->size(), art_budget::kSlots));
     Scope list(r, "slots");
     for (size_t i = 0; i < it->size(); ++i) {
         const json& s = (*it)[i];
@@ -104,6 +118,7 @@ bool readSlots(Reader& r, const json& doc, SkeletonData& out) {
         for (const auto& [name, mode] : kBlends)
             if (blend == name) slot.blend = mode, known = true;
         if (!known) return r.fail("blend", "unknown blend mode \"" + blend + "\"");
+        out.slotIndex.emplace(slot.name, static_cast<int>(out.slots.size()));
         out.slots.push_back(std::move(slot));
     }
     return true;
@@ -147,6 +162,35 @@ bool readVertices(Reader& r, const json& a, int vertexCount, int boneCount, floa
     return checkWeighted(r, out.vertices, vertexCount, boneCount, scale);
 }
 
+// A mesh or polygon no wider or taller than the budget: the extent of plain vertices, each
+// influence's offset from its bone for weighted ones.
+bool withinSide(Reader& r, const Attachment& a) {
+    const float side = art_budget::kAttachmentSide;
+    if (a.weighted) {
+        for (size_t i = 0; i < a.vertices.size();) {
+            const auto count = static_cast<size_t>(a.vertices[i++]);
+            for (size_t k = 0; k < count; ++k, i += 4)
+                if (!(std::abs(a.vertices[i + 1]) <= side && std::abs(a.vertices[i + 2]) <= side))
+                    return r.fail("vertices", "an offset over the limit of " +
+                                                  std::to_string(static_cast<int>(side)));
+        }
+        return true;
+    }
+    float lo[2] = {0, 0}, hi[2] = {0, 0};
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        float& l = lo[i % 2];
+        float& h = hi[i % 2];
+        if (i < 2 || a.vertices[i] < l) l = a.vertices[i];
+        if (i < 2 || a.vertices[i] > h) h = a.vertices[i];
+    }
+    if (!(hi[0] - lo[0] <= side && hi[1] - lo[1] <= side))
+        return r.fail("vertices", "a size of " + std::to_string(static_cast<long>(hi[0] - lo[0])) +
+                                      " x " + std::to_string(static_cast<long>(hi[1] - lo[1])) +
+                                      " is over the limit of " +
+                                      std::to_string(static_cast<int>(side)));
+    return true;
+}
+
 bool readAttachment(Reader& r, const json& a, const std::string& key, float scale,
                     const SkeletonData& data, Attachment& out) {
     if (!a.is_object()) return r.fail("", "expected an object");
@@ -164,6 +208,12 @@ bool readAttachment(Reader& r, const json& a, const std::string& key, float scal
             !r.number(a, "height", out.height, 32))
             return false;
         out.x *= scale, out.y *= scale, out.width *= scale, out.height *= scale;
+        if (!(std::abs(out.width) <= art_budget::kAttachmentSide))
+            return r.fail("width", overLimit(static_cast<size_t>(std::abs(out.width)),
+                                             art_budget::kAttachmentSide));
+        if (!(std::abs(out.height) <= art_budget::kAttachmentSide))
+            return r.fail("height", overLimit(static_cast<size_t>(std::abs(out.height)),
+                                              art_budget::kAttachmentSide));
         return true;
     }
     if (type == "mesh" || type == "skinnedmesh" || type == "weightedmesh") {
@@ -171,8 +221,10 @@ bool readAttachment(Reader& r, const json& a, const std::string& key, float scal
         if (!r.numbers(a, "uvs", out.uvs, 1)) return false;
         if (out.uvs.size() % 2 != 0) return r.fail("uvs", "odd count");
         const size_t count = out.uvs.size() / 2;
-        if (count > kMostVertices) return r.fail("uvs", "too many vertices");
-        if (!readVertices(r, a, static_cast<int>(count), bones, scale, out)) return false;
+        if (count > kMostVertices)
+            return r.fail("uvs", overLimit(count, kMostVertices) + " vertices");
+        if (!readVertices(r, a, static_cast<int>(count), bones, scale, out) || !withinSide(r, out))
+            return false;
         std::vector<float> triangles;
         if (!r.numbers(a, "triangles", triangles, 1)) return false;
         if (triangles.size() % 3 != 0)
@@ -195,11 +247,15 @@ bool readAttachment(Reader& r, const json& a, const std::string& key, float scal
                                          : AttachmentKind::Path;
         int count = 0;
         std::string end;
-        if (!r.integer(a, "vertexCount", count, 0, 0, kMostVertices) ||
+        if (!r.integer(a, "vertexCount", count, 0, 0, std::numeric_limits<int>::max()) ||
             !r.string(a, "end", end, ""))
             return false;
+        const int most =
+            out.kind == AttachmentKind::Clipping ? art_budget::kClipVertices : kMostVertices;
+        if (count > most) return r.fail("vertexCount", overLimit(static_cast<size_t>(count), most));
         out.endSlot = data.findSlot(end);
-        return readVertices(r, a, count, bones, scale, out);
+        return readVertices(r, a, count, bones, scale, out) &&
+               (out.kind != AttachmentKind::Clipping || withinSide(r, out));
     }
     if (type == "point") {
         out.kind = AttachmentKind::Point;
@@ -226,6 +282,9 @@ bool readSkinAttachments(Reader& r, const json& slots, const std::string& skinNa
         if (!attachments.is_object()) return r.fail("", "expected an object");
         for (const auto& [key, a] : attachments.items()) {
             Scope k(r, key);
+            if (out.attachments.size() >= static_cast<size_t>(art_budget::kAttachments))
+                return r.fail("", "attachments: " + overLimit(out.attachments.size() + 1,
+                                                              art_budget::kAttachments));
             Attachment attachment;
             if (!readAttachment(r, a, key, scale, out, attachment)) return false;
             skin.slots[slot][key] = static_cast<int>(out.attachments.size());
@@ -316,15 +375,13 @@ int Attachment::posedVertices() const {
 }
 
 int SkeletonData::findBone(std::string_view name) const {
-    for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == name) return static_cast<int>(i);
-    return -1;
+    auto it = boneIndex.find(name);
+    return it == boneIndex.end() ? -1 : it->second;
 }
 
 int SkeletonData::findSlot(std::string_view name) const {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].name == name) return static_cast<int>(i);
-    return -1;
+    auto it = slotIndex.find(name);
+    return it == slotIndex.end() ? -1 : it->second;
 }
 
 const AnimationData* SkeletonData::findAnimation(std::string_view name) const {

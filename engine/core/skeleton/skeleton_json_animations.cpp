@@ -5,6 +5,7 @@
 #include <iterator>
 #include <span>
 
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/skeleton/internal/json_reader.h"
 #include "engine/core/skeleton/internal/skeleton_json_parts.h"
 
@@ -363,6 +364,10 @@ bool readAnimations(Reader& r, const json& doc, float scale, bool v4, SkeletonDa
             if (!readEvents(r, *it, out, anim)) return false;
         }
         if (!r.ok()) return false;
+        if (anim.timelines.size() > static_cast<size_t>(art_budget::kTimelines))
+            return r.fail("", std::to_string(anim.timelines.size()) +
+                                  " timelines is over the limit of " +
+                                  std::to_string(art_budget::kTimelines));
         largestTime(a, anim.duration, 0);
         out.animations[name] = anim.duration;
         out.clips.push_back(std::move(anim));

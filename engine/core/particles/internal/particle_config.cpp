@@ -15,13 +15,15 @@
 #include <string_view>
 
 #include "engine/core/particles/internal/particle_plist.h"
+#include "engine/core/platform/art_budget.h"
 #include "engine/core/platform/log.h"
 
 namespace engine {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kMaxParticlesLimit = 100000;
+// Larger counts are read and then cut to the budget.
+constexpr int kMaxParticlesLimit = 1000000000;
 // Far above any picture a particle uses; stops a damaged or hostile stream from eating memory.
 constexpr size_t kMaxImageBytes = 64u << 20;
 // A particle file is a few kilobytes plus its embedded picture.
@@ -340,6 +342,36 @@ std::optional<std::string> applyKey(ParticleConfig& config, ParseState& state, s
     return std::nullopt;
 }
 
+// Cuts a system to the budget: sizes to the largest allowed (particles are clamped as they are
+// born), then the count, so that the count times the square of the largest size a particle can
+// reach stays within the pixels a system may cover in a frame.
+void applyBudget(ParticleConfig& c) {
+    using namespace art_budget;
+    auto reach = [](float size, float variance) {
+        return static_cast<double>(size) + std::abs(static_cast<double>(variance));
+    };
+    double largest = reach(c.startSize, c.startSizeVariance);
+    if (c.finishSize != ParticleConfig::kKeepStartSize)
+        largest = std::max(largest, reach(c.finishSize, c.finishSizeVariance));
+    std::string note;
+    if (largest > kParticleSize) {
+        note = format("particle sizes up to %g are over the limit of %g, drawn at most %g", largest,
+                      static_cast<double>(kParticleSize), static_cast<double>(kParticleSize));
+        largest = kParticleSize;
+    }
+    const double byArea = largest > 0 ? kParticleAreaPerFrame / (largest * largest) : kParticles;
+    const int most = static_cast<int>(std::clamp(std::floor(byArea), 1.0, double{kParticles}));
+    if (c.maxParticles > most) {
+        if (!note.empty()) note += "; ";
+        note += format(
+            "maxParticles %d of size %g is over the budget of %d particles or %.0f "
+            "square points a frame, cut to %d",
+            c.maxParticles, largest, kParticles, kParticleAreaPerFrame, most);
+        c.maxParticles = most;
+    }
+    c.budgetNote = std::move(note);
+}
+
 std::shared_ptr<const ParticleConfig> fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return nullptr;
@@ -360,6 +392,7 @@ std::shared_ptr<const ParticleConfig> parse(std::string_view bytes, std::string*
         config->blendFuncSource = ParticleConfig::kBlendSrcAlpha;
         config->blendFuncDestination = ParticleConfig::kBlendOne;
     }
+    applyBudget(*config);
     return config;
 }
 

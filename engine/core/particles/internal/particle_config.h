@@ -86,6 +86,10 @@ struct ParticleConfig {
     // Read from the embedded picture's header when it is a PNG; 0 when unknown.
     int textureWidth = 0, textureHeight = 0;
 
+    // What the budget cut (the count, the sizes), for the loader's one log line; empty when
+    // the file is within it.
+    std::string budgetNote;
+
     // The mean life of a particle: lifespan ± variance, clamped at zero.
     float meanLifespan() const;
     // Particles per second: the file's emissionRate, else enough to keep maxParticles alive
