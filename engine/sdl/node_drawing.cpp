@@ -250,7 +250,6 @@ void drawNode(Node* node, const Affine& m, const DrawTarget& t) {
         case Kind::Particles:
             return drawParticleSystem(static_cast<ParticleSystem*>(node), m, t);
         case Kind::Skeleton:
-            fillHeldQuads();  // skeletons are drawn by the renderer, over what is held
             return drawSkeletonNode(static_cast<SkeletonAnimation*>(node), m, t);
         case Kind::Unknown:
         case Kind::Nothing:

@@ -33,6 +33,8 @@ constexpr double kPixelsWorthSplitting = 262144;
 constexpr double kShareOfACopiedPixel = 0.25;
 // Quads held at most before they are filled (see holdQuads).
 constexpr size_t kMostHeldQuads = 256;
+// The same for a frame whose last held shape is a mesh's triangle.
+constexpr size_t kMostHeldTriangles = 16384;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
 // modulate each texel as they go.
 constexpr size_t kMostCopiedTexels = size_t{4} << 20;
@@ -218,6 +220,11 @@ struct Prepared {
     // picture is modulated pixel by pixel), and whether it can change any pixel at all.
     ptrdiff_t copy = -1;
     bool leavesAMark = true;
+    // A triangle: its pixels are those where each of its three corners' weights,
+    // edge[k][0] * x + edge[k][1] * y + edge[k][2], lies in [0, 1]; u and v are of the
+    // whole picture (no part).
+    bool triangle = false;
+    double edge[3][3];
 };
 
 // Edges are placed on a grid of 1/4096 pixel, so that an edge meant to run through pixel
@@ -249,7 +256,7 @@ struct Job {
     const uint32_t* order;
     const uint32_t* sliceStart;
     int slices;
-    uint32_t* scratch;  // two rows of the target's width for each drawing thread
+    uint32_t* scratch;  // three rows of the target's width for each drawing thread
     std::atomic<size_t> nextQuad{0};
     std::atomic<int> nextSlice{0};
 };
@@ -504,6 +511,11 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
     const uint32_t* source = sourceOf<B>(job, q, table);
     auto* columns = reinterpret_cast<int32_t*>(scratch);
     uint32_t* stretched = scratch + job.target.width;
+    // A picture modulated as it goes has each row of texels it stretches modulated first
+    // (the picture's own texels stay in the cache; a modulated copy of it would not).
+    const int texelSpan = q.maxU - q.minU + 1;
+    const bool rowByRow = !table && texelSpan <= job.target.width;
+    uint32_t* modulatedRow = scratch + 2 * job.target.width - q.minU;
     const double px = from + 0.5;
     int64_t u = floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
     const int64_t du = std::llround(q.ux * q.spanU * texelsU);
@@ -518,15 +530,20 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
             std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV, q.maxV);
         if (v != stretchedV) {
             const uint32_t* line = source + v * w;
+            if (rowByRow) {
+                modulateAll<B>(line + q.minU, static_cast<size_t>(texelSpan), q.colour,
+                               modulatedRow + q.minU);
+                line = modulatedRow;
+            }
             for (int x = from; x < to; ++x) stretched[x] = line[columns[x]];
             stretchedV = v;
         }
         auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
                                                 static_cast<ptrdiff_t>(y) * job.target.pitch) +
                     from;
-        if (B == QuadBlend::copy && table)
+        if (B == QuadBlend::copy && (table || rowByRow))
             std::copy(stretched + from, stretched + to, row);
-        else if (table)
+        else if (table || rowByRow)
             copyRun<B, true, false>(row, to - from, stretched + from, q.colour);
         else
             copyRun<B, false, false>(row, to - from, stretched + from, q.colour);
@@ -545,14 +562,18 @@ void fillQuadRows(const Job& job, const Prepared& q, int top, int bottom, uint32
     const uint32_t* source = sourceOf<B>(job, q, table);
     const bool level = std::abs(q.vx) < 1e-12;
     const bool solid = w == 1 && h == 1;  // one colour all over
-    if (level && std::abs(q.uy) < 1e-12 && !solid)
+    if (level && std::abs(q.uy) < 1e-12 && !solid && !q.triangle)
         return fillUprightRows<B>(job, q, top, bottom, scratch);
     for (int y = top; y < bottom; ++y) {
         const double py = y + 0.5;
         const double cu = q.uy * py + q.u0, cv = q.vy * py + q.v0;
         double lo = 0, hi = job.target.width;
-        keepInside(q.ux, cu, lo, hi);
-        keepInside(q.vx, cv, lo, hi);
+        if (q.triangle) {
+            for (const auto& e : q.edge) keepInside(e[0], e[1] * py + e[2], lo, hi);
+        } else {
+            keepInside(q.ux, cu, lo, hi);
+            keepInside(q.vx, cv, lo, hi);
+        }
         if (!(lo < hi)) continue;
         const int from = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
         const int to = std::min(job.target.width, static_cast<int>(std::ceil(hi - 0.5)));
@@ -637,7 +658,7 @@ void copyPictures(void* context, int /*band*/, int /*bands*/) {
 // in order. All copies are made before any quad is filled.
 void fillSlices(void* context, int band, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
-    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 2 * job.target.width;
+    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 3 * job.target.width;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         const int top = slice * kSliceRows, bottom = top + kSliceRows;
         const int shown = std::min(bottom, job.target.height);
@@ -655,8 +676,9 @@ void fillSlices(void* context, int band, int /*bands*/) {
     }
 }
 
-// Whether a quad of this colour can change anything under the mode.
-bool leavesAMark(QuadBlend blend, const TexturedQuad& q) {
+// Whether a quad or triangle of this colour can change anything under the mode.
+template <typename Shape>
+bool leavesAMark(QuadBlend blend, const Shape& q) {
     if (blend == QuadBlend::blend) return q.a > 0;
     if (blend == QuadBlend::add) return q.a > 0 && (q.r | q.g | q.b) > 0;
     return true;
@@ -670,19 +692,20 @@ bool whole(double x, int& out) {
     return true;
 }
 
+// The texels from `from` to `to` (fractions of `texels`) span, kept inside the picture.
+void texelBounds(double from, double to, int texels, int& lo, int& hi) {
+    if (from > to) std::swap(from, to);
+    lo = static_cast<int>(std::clamp(std::floor(from * texels + 1e-6), 0.0, texels - 1.0));
+    hi = static_cast<int>(std::clamp(std::ceil(to * texels - 1e-6) - 1, 0.0, texels - 1.0));
+    hi = std::max(lo, hi);
+}
+
 // The quad's part of the picture, and the texels it may sample.
 void setPart(const TexturedQuad& q, const Texels& picture, Prepared& p) {
     p.partU = q.partLeft, p.partV = q.partTop;
     p.spanU = q.partRight - q.partLeft, p.spanV = q.partBottom - q.partTop;
-    const int w = picture.width, h = picture.height;
-    auto bounds = [](double from, double to, int texels, int& lo, int& hi) {
-        if (from > to) std::swap(from, to);
-        lo = static_cast<int>(std::clamp(std::floor(from * texels + 1e-6), 0.0, texels - 1.0));
-        hi = static_cast<int>(std::clamp(std::ceil(to * texels - 1e-6) - 1, 0.0, texels - 1.0));
-        hi = std::max(lo, hi);
-    };
-    bounds(q.partLeft, q.partRight, w, p.minU, p.maxU);
-    bounds(q.partTop, q.partBottom, h, p.minV, p.maxV);
+    texelBounds(q.partLeft, q.partRight, picture.width, p.minU, p.maxU);
+    texelBounds(q.partTop, q.partBottom, picture.height, p.minV, p.maxV);
 }
 
 // An exact rectangle: neither turned nor scaled, its part whole texels.
@@ -784,7 +807,65 @@ bool prepare(const TexturedQuad& q, const Texels& picture, QuadBlend blend,
     // The pixels it covers in the frame (its rows cut to the frame, roughly).
     p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
     // A modulated copy pays when the quad covers more than twice as many pixels as the
-    // picture has texels.
+    // picture has texels, and it is turned: an upright one modulates the rows it stretches.
+    const bool upright = std::abs(p.vx) < 1e-12 && std::abs(p.uy) < 1e-12 &&
+                         !(picture.width == 1 && picture.height == 1) &&
+                         p.maxU - p.minU + 1 <= target.width;
+    if (!asTheyAre && !upright && static_cast<double>(texels) * 2 < p.area &&
+        copied + texels <= kMostCopiedTexels) {
+        p.copy = static_cast<ptrdiff_t>(copied);
+        copied += texels;
+    }
+    return true;
+}
+
+// Readies a triangle of `picture` for filling into `target`; false when it shows nothing there.
+bool prepare(const TexturedTriangle& t, const Texels& picture, QuadBlend blend,
+             const PixelTarget& target, size_t& copied, Prepared& p) {
+    if (!leavesAMark(blend, t)) return false;
+    p.colour = {t.r, t.g, t.b, t.a};
+    p.picture = &picture, p.blend = blend;
+    p.white = (t.r & t.g & t.b & t.a) == 255;
+    p.triangle = true;
+    const double x0 = t.x[0], y0 = t.y[0];
+    const double ax = t.x[1] - x0, ay = t.y[1] - y0, bx = t.x[2] - x0, by = t.y[2] - y0;
+    const double det = ax * by - bx * ay;
+    if (!std::isfinite(det) || std::abs(det) < 1e-9) return false;
+    // The weights of corners 1 and 2 at (x, y); corner 0 has what they leave.
+    double(&e)[3][3] = p.edge;
+    e[1][0] = by / det, e[1][1] = -bx / det;
+    e[2][0] = -ay / det, e[2][1] = ax / det;
+    for (int k = 1; k < 3; ++k) e[k][2] = -(e[k][0] * x0 + e[k][1] * y0);
+    e[0][0] = -e[1][0] - e[2][0], e[0][1] = -e[1][1] - e[2][1], e[0][2] = 1 - e[1][2] - e[2][2];
+    const double du1 = t.u[1] - t.u[0], du2 = t.u[2] - t.u[0];
+    const double dv1 = t.v[1] - t.v[0], dv2 = t.v[2] - t.v[0];
+    p.ux = du1 * e[1][0] + du2 * e[2][0], p.uy = du1 * e[1][1] + du2 * e[2][1];
+    p.u0 = t.u[0] + du1 * e[1][2] + du2 * e[2][2];
+    p.vx = dv1 * e[1][0] + dv2 * e[2][0], p.vy = dv1 * e[1][1] + dv2 * e[2][1];
+    p.v0 = t.v[0] + dv1 * e[1][2] + dv2 * e[2][2];
+    texelBounds(std::min({t.u[0], t.u[1], t.u[2]}), std::max({t.u[0], t.u[1], t.u[2]}),
+                picture.width, p.minU, p.maxU);
+    texelBounds(std::min({t.v[0], t.v[1], t.v[2]}), std::max({t.v[0], t.v[1], t.v[2]}),
+                picture.height, p.minV, p.maxV);
+    const double top = std::min({t.y[0], t.y[1], t.y[2]});
+    const double bottom = std::max({t.y[0], t.y[1], t.y[2]});
+    const double steepest =
+        std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
+    if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
+        !std::isfinite(bottom) || !(steepest < 1e15) || !(std::abs(top) < 1e9) ||
+        !(std::abs(bottom) < 1e9))
+        return false;
+    const double firstRow = std::ceil(onGrid(top) - 0.5);
+    const double endRow = std::ceil(onGrid(bottom) - 0.5);
+    p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
+    p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
+    if (p.top >= p.bottom) return false;
+    const double left = std::min({t.x[0], t.x[1], t.x[2]});
+    const double right = std::max({t.x[0], t.x[1], t.x[2]});
+    if (!(right > 0 && left < target.width)) return false;
+    p.area = std::abs(det) / 2 * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
+    const size_t texels = picture.argb.size();
+    const bool asTheyAre = p.white && (blend == QuadBlend::copy || blend == QuadBlend::blend);
     if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
         copied + texels <= kMostCopiedTexels) {
         p.copy = static_cast<ptrdiff_t>(copied);
@@ -812,7 +893,7 @@ void fillHeld(Held& h) {
     }
     const bool split = h.pixels >= kPixelsWorthSplitting;
     BandWorkers& workers = BandWorkers::instance();
-    const size_t scratch = size_t{2} * h.target.width * (split ? workers.bands() : 1);
+    const size_t scratch = size_t{3} * h.target.width * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
     Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
             h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
@@ -846,8 +927,12 @@ void premultiply(Texels& picture) {
                                   picture.premultiplied.data());
 }
 
-void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
-               const TexturedQuad* quads, size_t count) {
+namespace {
+
+// Quads or triangles, collected when the target is held, else filled at once.
+template <typename Shape>
+void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blend,
+                const Shape* shapes, size_t count) {
     if (!target.pixels || target.width <= 0 || target.height <= 0 || picture.width <= 0 ||
         picture.height <= 0 ||
         picture.argb.size() != static_cast<size_t>(picture.width) * picture.height)
@@ -863,15 +948,29 @@ void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend
     }
     for (size_t i = 0; i < count; ++i) {
         Prepared p;
-        if (!prepare(quads[i], picture, blend, target, h.copied, p)) continue;
+        if (!prepare(shapes[i], picture, blend, target, h.copied, p)) continue;
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
         h.quads.push_back(p);
-        // A crowd of small pictures is filled a batch at a time, which the cache still holds.
-        if (later && h.quads.size() >= kMostHeldQuads) fillHeld(h);
+        // A crowd of small pictures is filled a batch at a time, which the cache still holds;
+        // a mesh's triangles, small parts of one page, are filled in the frame's one pass.
+        if (later && h.quads.size() >= (p.triangle ? kMostHeldTriangles : kMostHeldQuads))
+            fillHeld(h);
     }
     if (later) return;
     fillHeld(h);
     h.target = heldTarget;
+}
+
+}  // namespace
+
+void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
+               const TexturedQuad* quads, size_t count) {
+    fillShapes(target, picture, blend, quads, count);
+}
+
+void fillTriangles(const PixelTarget& target, const Texels& picture, QuadBlend blend,
+                   const TexturedTriangle* triangles, size_t count) {
+    fillShapes(target, picture, blend, triangles, count);
 }
 
 void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g, uint8_t b,

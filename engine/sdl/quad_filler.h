@@ -44,6 +44,20 @@ enum class QuadBlend : uint8_t { copy, blend, add, modulate, multiply };
 void fillQuads(const PixelTarget& target, const Texels& picture, QuadBlend blend,
                const TexturedQuad* quads, size_t count);
 
+// A triangle of a picture: its corners in target pixels, each with its place in the picture
+// (fractions of its width and height), all in one colour and alpha.
+struct TexturedTriangle {
+    float x[3], y[3];
+    float u[3], v[3];
+    uint8_t r, g, b, a;
+};
+
+// Fills the triangles in order with plain sampling, as `fillQuads` fills quads (and held with
+// them): a pixel belongs to a triangle when its centre lies inside it or on its left edge, so
+// triangles that share an edge fill each pixel along it once.
+void fillTriangles(const PixelTarget& target, const Texels& picture, QuadBlend blend,
+                   const TexturedTriangle* triangles, size_t count);
+
 // Gives `picture` its premultiplied texels (none when it is opaque throughout).
 void premultiply(Texels& picture);
 

@@ -37,17 +37,39 @@ SDL_BlendMode sdlBlend(SkeletonBlend blend) {
     }
 }
 
-// Triangles of one texture and blending, sent in one call. The buffers keep their capacity
-// from frame to frame, so a steady frame allocates nothing.
+// The filler's mode for a slot's blending; screen as the software renderer draws it, added.
+QuadBlend fillerBlend(SkeletonBlend blend) {
+    switch (blend) {
+        case SkeletonBlend::Additive:
+        case SkeletonBlend::Screen:
+            return QuadBlend::add;
+        case SkeletonBlend::Multiply:
+            return QuadBlend::multiply;
+        default:
+            return QuadBlend::blend;
+    }
+}
+
+// Triangles of one texture and blending, sent in one call, or filled straight into the
+// software renderer's frame when its pixels and the page's texels are at hand. The buffers
+// keep their capacity from frame to frame, so a steady frame allocates nothing.
 struct Batch {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    std::vector<TexturedTriangle> triangles;
+    const Texels* texels = nullptr;  // the page's, when kept in memory
     SDL_Texture* texture = nullptr;
     SkeletonBlend blend = SkeletonBlend::Normal;
     const std::string* file = nullptr;  // the skeleton's, for a refusal's log line
 
-    void flush(SDL_Renderer* renderer) {
-        if (!indices.empty() && texture) {
+    void flush(const DrawTarget& t) {
+        PixelTarget pixels;
+        if (!indices.empty() && texels && fillerPixels(t.surface, pixels)) {
+            SDL_RenderFlush(t.renderer);  // what the renderer still owes lies below
+            fill(pixels, *texels);
+        } else if (!indices.empty() && texture) {
+            fillHeldQuads();  // what the filler holds lies below
+            SDL_Renderer* renderer = t.renderer;
             // Renderers without a custom mode (the software one) draw screen as additive.
             if (SDL_SetTextureBlendMode(texture, sdlBlend(blend)) != 0)
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
@@ -60,6 +82,21 @@ struct Batch {
         }
         vertices.clear();
         indices.clear();
+    }
+
+    void fill(const PixelTarget& pixels, const Texels& texels) {
+        triangles.clear();
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            TexturedTriangle& tri = triangles.emplace_back();
+            for (int k = 0; k < 3; ++k) {
+                const SDL_Vertex& v = vertices[static_cast<size_t>(indices[i + k])];
+                tri.x[k] = v.position.x, tri.y[k] = v.position.y;
+                tri.u[k] = v.tex_coord.x, tri.v[k] = v.tex_coord.y;
+            }
+            const SDL_Color& c = vertices[static_cast<size_t>(indices[i])].color;
+            tri.r = c.r, tri.g = c.g, tri.b = c.b, tri.a = c.a;
+        }
+        fillTriangles(pixels, texels, fillerBlend(blend), triangles.data(), triangles.size());
     }
 
     // One line per skeleton file whose triangles the renderer turned down.
@@ -110,14 +147,17 @@ void drawSlot(const SkeletonPose& pose, int slot, const Affine& m, const DrawTar
         return;
     }
     const AtlasPage& page = data->atlas.pages[a.page];
-    SDL_Texture* texture = t.textures->file(page.path, page.premultiplied);
+    const TextureCache::Picture& picture =
+        t.textures->page(page.path, page.premultiplied, t.surface != nullptr);
+    SDL_Texture* texture = picture.texture;
     if (!texture) return;
     const SDL_Color color{toByte(s.color.r * a.color.r), toByte(s.color.g * a.color.g),
                           toByte(s.color.b * a.color.b), toByte(s.color.a * a.color.a * alpha)};
     if (color.a == 0) return;
     const SkeletonBlend blend = data->slots[slot].blend;
     if (texture != batch.texture || blend != batch.blend) {
-        batch.flush(t.renderer);
+        batch.flush(t);
+        batch.texels = picture.texels;
         batch.texture = texture;
         batch.blend = blend;
     }
@@ -167,6 +207,7 @@ void drawSkeletonNode(const SkeletonAnimation* skeleton, const Affine& m, const 
     if (alpha <= 0) return;
     Batch& batch = sharedBatch();
     batch.texture = nullptr;
+    batch.texels = nullptr;
     batch.file = &data->skeletonFile;
     PolygonClip& clip = sharedClip();
     clip.end();
@@ -176,7 +217,7 @@ void drawSkeletonNode(const SkeletonAnimation* skeleton, const Affine& m, const 
         drawSlot(pose, slot, m, t, alpha, bounds, batch, clip, clipEnd);
         if (clip.active() && slot == clipEnd) clip.end();
     }
-    batch.flush(t.renderer);
+    batch.flush(t);
     clip.end();
 }
 

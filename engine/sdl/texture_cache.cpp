@@ -149,9 +149,7 @@ void TextureCache::copyTexelsInto(Picture& p, SDL_Surface* surface) {
     }
 }
 
-SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
-    // Keyed by the full path, which no picture name looks like; looking up builds no string.
-    if (auto it = index_.find(path); it != index_.end()) return pictures_[it->second].texture;
+SDL_Surface* TextureCache::decodePage(const std::string& path, bool premultiplied) {
     SDL_Surface* surface = decodePictureFile(path);
     if (surface && premultiplied) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -170,7 +168,23 @@ SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
             SDL_UnlockSurface(surface);
         }
     }
-    return pictures_[fromSurface(path, surface, path.c_str())].texture;
+    return surface;
+}
+
+const TextureCache::Picture& TextureCache::page(const std::string& path, bool premultiplied,
+                                                bool keepTexels) {
+    // Keyed by the full path, which no picture name looks like; looking up builds no string.
+    if (auto it = index_.find(path); it != index_.end()) {
+        Picture& p = pictures_[it->second];
+        if (keepTexels && p.texture && !p.texelsTried)
+            attachTexels(p, decodePage(path, premultiplied));
+        return p;
+    }
+    return pictures_[fromSurface(path, decodePage(path, premultiplied), path.c_str(), keepTexels)];
+}
+
+SDL_Texture* TextureCache::file(const std::string& path, bool premultiplied) {
+    return page(path, premultiplied).texture;
 }
 
 uint32_t TextureCache::fromSurface(const std::string& key, SDL_Surface* surface, const char* what,

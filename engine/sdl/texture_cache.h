@@ -57,6 +57,8 @@ class TextureCache {
     // A picture file by its full path (a skeleton's atlas page). Premultiplied pixels are turned
     // back to straight alpha so every renderer blends them with its standard modes.
     SDL_Texture* file(const std::string& path, bool premultiplied);
+    // The same page as a picture, with its texels in memory when asked for (`keepTexels`).
+    const Picture& page(const std::string& path, bool premultiplied, bool keepTexels = false);
     void clear();
     const std::string& lastFailure() const { return lastFailure_; }
 
@@ -83,6 +85,8 @@ class TextureCache {
                          bool keepTexels = false);
     // The named picture's file decoded again (null when it cannot be), for `attachTexels`.
     static SDL_Surface* findAndLoad(const std::string& name);
+    // An atlas page decoded, turned back to straight alpha when it is premultiplied.
+    static SDL_Surface* decodePage(const std::string& path, bool premultiplied);
     // Gives `p` its copy in memory from `surface` (which it frees), once.
     void attachTexels(Picture& p, SDL_Surface* surface);
     void copyTexelsInto(Picture& p, SDL_Surface* surface);
