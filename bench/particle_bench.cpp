@@ -76,6 +76,23 @@ void warmUp(ParticleSystem* system, float seconds) {
     for (float t = 0; t < seconds; t += kFrame) system->update(kFrame);
 }
 
+// A system read from `plist`, at the frame's centre under `root`.
+ParticleSystem* centredSystem(Node* root, const std::string& plist) {
+    ParticleSystem* system = ParticleSystem::create(plist);
+    system->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    root->addChild(system);
+    return system;
+}
+
+// One measured frame: the system moves on, and the cleared frame is drawn and flushed.
+void drawnFrame(ParticleSystem* system, Node* root, SoftwareFrame& frame, const DrawTarget& t) {
+    system->update(kFrame);
+    SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(frame.renderer);
+    drawTree(root, t);
+    SDL_RenderFlush(frame.renderer);
+}
+
 void BM_ParticleSampleFrame(benchmark::State& state) {
     const Sample& sample = kSamples[state.range(0)];
     // Drawing threads: the machine's (0), two (the smallest machine this is measured on), one.
@@ -98,9 +115,7 @@ void BM_ParticleSampleFrame(benchmark::State& state) {
     }
     const DrawTarget target = frame.target();
     Retained<Node> root(Node::create());
-    ParticleSystem* system = ParticleSystem::create(sample.plist);
-    system->setPosition(kWidth / 2.0f, kHeight / 2.0f);
-    root->addChild(system);
+    ParticleSystem* system = centredSystem(root.get(), sample.plist);
 
     // One cycle unmeasured first: it loads the picture and grows the drawing's buffers to
     // what the cycle needs, as a game's first frames of an effect do.
@@ -120,11 +135,7 @@ void BM_ParticleSampleFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const uint64_t before = bench::allocations();
-        system->update(kFrame);
-        SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(frame.renderer);
-        drawTree(root.get(), target);
-        SDL_RenderFlush(frame.renderer);
+        drawnFrame(system, root.get(), frame, target);
         allocations += bench::allocations() - before;
         particles += system->liveParticles();
         ++measured;
@@ -162,17 +173,11 @@ void BM_OverBudgetParticleFrame(benchmark::State& state) {
     }
     const DrawTarget target = frame.target();
     Retained<Node> root(Node::create());
-    ParticleSystem* system = ParticleSystem::create("over.plist");
-    system->setPosition(kWidth / 2.0f, kHeight / 2.0f);
-    root->addChild(system);
+    ParticleSystem* system = centredSystem(root.get(), "over.plist");
     warmUp(system, 1);
     long particles = 0;
     for (auto _ : state) {
-        system->update(kFrame);
-        SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(frame.renderer);
-        drawTree(root.get(), target);
-        SDL_RenderFlush(frame.renderer);
+        drawnFrame(system, root.get(), frame, target);
         particles += system->liveParticles();
     }
     state.counters["particles"] =

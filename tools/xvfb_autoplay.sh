@@ -12,16 +12,7 @@
 # in the window; GW_AUTOPLAY_SPEED (default 20) is the window's --speed for it.
 set -euo pipefail
 
-if [ -z "${GW_XVFB_INSIDE:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env GW_XVFB_INSIDE=1 "$0" "$@"
-fi
-
-game=$(realpath "$1")
-out=$2
-rm -rf "$out"
-mkdir -p "$out"
-out=$(realpath "$out")
-timeout=${GW_XVFB_TIMEOUT:-300}
+source "$(dirname "$0")/xvfb_common.sh" "$@"
 speed=${GW_AUTOPLAY_SPEED:-20}
 # No sound card here: SDL's silent driver, so that the window logs no missing device either.
 export SDL_AUDIODRIVER=dummy
@@ -29,15 +20,6 @@ export SDL_AUDIODRIVER=dummy
 fail() {
     echo "xvfb_autoplay: $*" >&2
     exit 1
-}
-poll() {
-    local what=$1
-    shift
-    for _ in $(seq 1 $((timeout * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "gave up waiting for $what"
 }
 
 # 1. The whole demo, headless and in the window: the same output, line for line.

@@ -15,32 +15,13 @@
 # GW_XVFB_TIMEOUT (seconds, default 300) bounds each wait: a loaded machine is slow, not wrong.
 set -euo pipefail
 
-if [ -z "${GW_XVFB_INSIDE:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env GW_XVFB_INSIDE=1 "$0" "$@"
-fi
-
-game=$(realpath "$1")
-out=$2
-rm -rf "$out"
-mkdir -p "$out"
-out=$(realpath "$out")
-timeout=${GW_XVFB_TIMEOUT:-300}
+source "$(dirname "$0")/xvfb_common.sh" "$@"
 
 fail() {
     echo "xvfb_smoke: $*" >&2
     cat "$out/stderr.txt" >&2 2>/dev/null || true
     xwininfo -root -tree >"$out/windows.txt" 2>&1 || true
     exit 1
-}
-# Polls `test` (a command) every 0.1 s for up to $timeout seconds.
-poll() {
-    local what=$1
-    shift
-    for _ in $(seq 1 $((timeout * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "gave up waiting for $what"
 }
 
 # Minimising needs a window manager: without one the X server has nothing to iconify into.

@@ -207,10 +207,11 @@ struct ParticlePicture {
 ParticlePicture particlePicture(const ParticleSystem* system, const ParticleConfig& config,
                                 const DrawTarget& t, bool keepTexels) {
     const TextureCache::Picture* found = nullptr;
-    // Why each picture could not be read, asked only while this file has not been reported:
-    // the cache reads a picture once, and a steady frame builds no string.
+    // Why each picture could not be read, asked only after a failed lookup and while this file
+    // has not been reported: the cache reads a picture once, and a steady frame builds no string
+    // and looks up no file name.
     static std::unordered_set<std::string> logged;
-    const bool unreported = logged.count(system->file()) == 0;
+    const auto unreported = [&] { return logged.count(system->file()) == 0; };
     std::string fileFailure, embeddedFailure;
     {
         // This file's own line below says what an unreadable picture turns into.
@@ -219,12 +220,13 @@ ParticlePicture particlePicture(const ParticleSystem* system, const ParticleConf
         if (system->textureFileFound()) {
             found = &t.textures->pictureFor(
                 *system, [&] { return config.textureFileName; }, keepTexels);
-            if (!found->texture && unreported) fileFailure = " (" + t.textures->lastFailure() + ")";
+            if (!found->texture && unreported())
+                fileFailure = " (" + t.textures->lastFailure() + ")";
         }
         if ((!found || !found->texture) && !config.textureImageBytes.empty()) {
             found = &t.textures->fromBytes(system->embeddedPictureKey(), config.textureImageBytes,
                                            keepTexels);
-            if (!found->texture && unreported)
+            if (!found->texture && unreported())
                 embeddedFailure = " (" + t.textures->lastFailure() + ")";
         }
     }

@@ -191,6 +191,22 @@ FILLER_INLINE __m128i put(__m128i d, __m128i s) {
     }
 }
 
+// Four texels over four pixels, modulated by `lanes` unless they come ready from a table.
+// Blending, clear texels leave the target alone and opaque ones cover it.
+template <QuadBlend B, bool Table>
+FILLER_INLINE void putTexels(uint32_t* pixels, __m128i t, __m128i lanes) {
+    if constexpr (!Table) t = modulated<B>(t, lanes);
+    auto* at = reinterpret_cast<__m128i*>(pixels);
+    if constexpr (B == QuadBlend::blend) {
+        if (noneShows(t)) return;
+        if (allCover(t)) {
+            _mm_storeu_si128(at, t);
+            return;
+        }
+    }
+    _mm_storeu_si128(at, put<B>(_mm_loadu_si128(at), t));
+}
+
 }  // namespace four
 #endif
 
@@ -290,19 +306,10 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
         const __m128i lanes = four::lanesOf(colour);
         for (; x + 4 <= to; x += 4) {
             const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
-            __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),
-                                       static_cast<int>(t2), static_cast<int>(t3));
-            if constexpr (!Table) t = four::modulated<B>(t, lanes);
-            auto* at = reinterpret_cast<__m128i*>(row + x);
-            if constexpr (B == QuadBlend::blend) {
-                // Clear texels leave the target alone and opaque ones cover it.
-                if (four::noneShows(t)) continue;
-                if (four::allCover(t)) {
-                    _mm_storeu_si128(at, t);
-                    continue;
-                }
-            }
-            _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+            four::putTexels<B, Table>(row + x,
+                                      _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),
+                                                     static_cast<int>(t2), static_cast<int>(t3)),
+                                      lanes);
         }
     }
 #endif
@@ -378,16 +385,7 @@ void copyRun(uint32_t* row, int count, const uint32_t* texels, const Colour& col
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels - x - 3)), 0x1B);
             else
                 t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
-            if constexpr (!Table) t = four::modulated<B>(t, lanes);
-            auto* at = reinterpret_cast<__m128i*>(row + x);
-            if constexpr (B == QuadBlend::blend) {
-                if (four::noneShows(t)) continue;
-                if (four::allCover(t)) {
-                    _mm_storeu_si128(at, t);
-                    continue;
-                }
-            }
-            _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+            four::putTexels<B, Table>(row + x, t, lanes);
         }
     }
 #endif

@@ -279,6 +279,22 @@ class SkeletonNodeTest : public EngineTest {
         write("arm.atlas", kArmAtlas);
         return SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
     }
+    // The skeleton of these two files, refused with one line naming the file and `message`.
+    SkeletonAnimation* refused(const std::string& json, const std::string& atlas,
+                               const std::string& message) {
+        write("arm.json", json);
+        write("arm.atlas", atlas);
+        clearTrace();
+        SkeletonAnimation* node = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
+        const auto lines = traced("log");
+        EXPECT_EQ(lines.size(), 1u);
+        if (!lines.empty()) {
+            EXPECT_NE(lines[0].find("skeleton \"arm.json\": "), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(message), std::string::npos) << lines[0];
+        }
+        EXPECT_FALSE(node->data()->loaded);
+        return node;
+    }
     static void expectBox(const Rect& box, Rect expected) {
         EXPECT_NEAR(box.minX(), expected.minX(), 1e-3);
         EXPECT_NEAR(box.minY(), expected.minY(), 1e-3);
@@ -423,15 +439,7 @@ TEST_F(SkeletonNodeTest, MalformedFilesGiveOneClearLineAndAnEmptyNode) {
     Scene* scene = startScene();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write("arm.json", c.json);
-        write("arm.atlas", c.atlas);
-        clearTrace();
-        SkeletonAnimation* node = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
-        const auto lines = traced("log");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("skeleton \"arm.json\": "), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
-        EXPECT_FALSE(node->data()->loaded);
+        SkeletonAnimation* node = refused(c.json, c.atlas, c.message);
         node->setPosition(30, 40);
         scene->addChild(node);
         node->setAnimation(0, "swing", true);
@@ -521,15 +529,7 @@ TEST_F(SkeletonNodeTest, FilesOverTheBudgetGiveOneLineNamingTheKeyAndTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        write("arm.json", c.json);
-        write("arm.atlas", c.atlas);
-        clearTrace();
-        SkeletonAnimation* node = SkeletonAnimation::createWithFiles("arm.json", "arm.atlas", 1.0f);
-        const auto lines = traced("log");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("skeleton \"arm.json\": "), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
-        EXPECT_FALSE(node->data()->loaded);
+        refused(c.json, c.atlas, c.message);
     }
     for (const std::string& within : {chainOfBones(2000), clippedArm(256, false)}) {
         write("arm.json", within);

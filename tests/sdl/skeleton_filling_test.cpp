@@ -16,6 +16,7 @@
 #include "engine/core/skeleton/skeleton.h"
 #include "engine/sdl/node_drawing.h"
 #include "engine/sdl/texture_cache.h"
+#include "tests/sdl/filled_frame.h"
 #include "tests/sdl/sdl_fixture.h"
 #include "tests/support/shared_samples.h"
 
@@ -25,49 +26,10 @@ namespace {
 const std::string kSamples = std::string(GW_SOURCE_DIR) + "/../shared/skeleton-samples";
 constexpr int kSide = 384;
 
-// A frame in memory over a gradient in every colour, drawn on by SDL's software renderer.
-struct Frame {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<TextureCache> textures =
-        std::make_unique<TextureCache>(renderer, /*smooth=*/false);
-    Frame() {
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                row(y)[x] = 0xFF000000u | (uint32_t(x * 2 / 3) << 16) | (uint32_t(y * 2 / 3) << 8) |
-                            uint32_t((x + y) / 3);
-    }
-    ~Frame() {
-        textures.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    uint32_t* row(int y) {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                           y * surface->pitch);
-    }
-    void draw(Node* root, bool filled) {
-        DrawTarget t;
-        t.renderer = renderer;
-        t.textures = textures.get();
-        t.designToPixels = stretchDesignOver({kSide, kSide}, kSide, kSide);
-        t.width = t.height = kSide;
-        t.clipCopies = true;
-        t.surface = filled ? surface : nullptr;
-        holdQuads({static_cast<uint8_t*>(surface->pixels), surface->pitch, kSide, kSide});
-        drawTree(root, t);
-        releaseQuads();
-        SDL_RenderFlush(renderer);
-    }
+// Frames of this test's size.
+struct Frame : FilledFrame {
+    Frame() : FilledFrame(kSide) {}
 };
-
-int largestDifference(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-        most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
-    return most;
-}
 
 // A mesh of four triangles (a fan around a centre off the middle) over a page whose colours
 // change slowly, so that sampling a neighbouring texel changes a pixel by little.
@@ -184,7 +146,7 @@ TEST_F(SkeletonFillingTest, EachBlendingIsSdlsPictureWithinItsTolerance) {
                     for (int dx = -c.reach; dx <= c.reach; ++dx) {
                         const int nx = std::clamp(x + dx, 0, kSide - 1);
                         const int ny = std::clamp(y + dy, 0, kSide - 1);
-                        d = std::min(d, largestDifference(a, theirs.row(ny)[nx]));
+                        d = std::min(d, largestDifference(a, theirs.row(ny)[nx], 3));
                     }
                 beyond += d > c.tolerance;
                 worst = std::max(worst, d);

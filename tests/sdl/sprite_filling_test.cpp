@@ -13,6 +13,7 @@
 #include "engine/core/scene/ref.h"
 #include "engine/sdl/node_drawing.h"
 #include "engine/sdl/texture_cache.h"
+#include "tests/sdl/filled_frame.h"
 #include "tests/sdl/sdl_fixture.h"
 
 namespace engine::testing {
@@ -20,50 +21,10 @@ namespace {
 
 constexpr int kSide = 256;
 
-// A frame in memory with a gradient in every colour, drawn on by SDL's software renderer.
-struct Frame {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<TextureCache> textures =
-        std::make_unique<TextureCache>(renderer, /*smooth=*/false);
-    Frame() {
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                row(y)[x] =
-                    0xFF000000u | (uint32_t(x) << 16) | (uint32_t(y) << 8) | uint32_t((x + y) / 2);
-    }
-    ~Frame() {
-        textures.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    uint32_t* row(int y) {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                           y * surface->pitch);
-    }
-    // Draws the tree, filled straight into the pixels or through the renderer.
-    void draw(Node* root, bool filled) {
-        DrawTarget t;
-        t.renderer = renderer;
-        t.textures = textures.get();
-        t.designToPixels = stretchDesignOver({kSide, kSide}, kSide, kSide);
-        t.width = t.height = kSide;
-        t.clipCopies = true;
-        t.surface = filled ? surface : nullptr;
-        holdQuads({static_cast<uint8_t*>(surface->pixels), surface->pitch, kSide, kSide});
-        drawTree(root, t);
-        releaseQuads();
-        SDL_RenderFlush(renderer);
-    }
+// Frames of this test's size.
+struct Frame : FilledFrame {
+    Frame() : FilledFrame(kSide) {}
 };
-
-int largestDifference(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        most = std::max(most, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
-    return most;
-}
 
 class SpriteFillingTest : public SdlTest {
   protected:
