@@ -263,8 +263,8 @@ FILLER_INLINE void keepInside(double k, double c, double& lo, double& hi) {
 }
 
 // Each drawing thread's scratch: three rows of the target's width, and a few words past the
-// last, which a row stretched four texels at a time may spill into.
-constexpr size_t kScratchSpill = 4;
+// last, which a row stretched eight texels at a time may spill into.
+constexpr size_t kScratchSpill = 8;
 constexpr size_t scratchPerBand(int width) {
     return size_t{3} * static_cast<size_t>(width) + kScratchSpill;
 }
@@ -515,13 +515,15 @@ FILLER_INLINE bool shownColumns(const uint32_t* line, int& first, int& last) {
     return first <= last;
 }
 
-// Fills the pixels [start, end) of `stretched` with texel `t`, four at a time: the last
-// four may spill past `end`, into the next run (which is filled after) or the spare words
-// after the row.
+// Fills the pixels [start, end) of `stretched` with texel `t`, eight at least (most runs of
+// a magnified picture are no longer): what spills past `end` goes into the next run, which
+// is filled after, or the spare words after the row.
 FILLER_INLINE void fillRunOf(uint32_t* stretched, int start, int end, uint32_t t) {
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(t));
-    for (int x = start; x < end; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + start), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + start + 4), four);
+    for (int x = start + 8; x < end; x += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + x), four);
 #else
     std::fill(stretched + start, stretched + end, t);
@@ -605,14 +607,14 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
     const bool runs = du > 0 && du <= static_cast<int64_t>(kSubTexel);
     const int32_t firstColumn = columnAt(0), lastColumn = columnAt(count - 1);
     if (runs) {
-        // Column c's pixels end at the first step k where u + k * du reaches column c + 1.
-        const double perStep = 1.0 / static_cast<double>(du);
+        // Column c's pixels end at the first step k where u + k * du reaches column c + 1;
+        // from one column to the next, k grows by 65536 / du rounded down, or by one more.
+        const int64_t least = (int64_t{1} << 16) / du;
+        int64_t k = ((int64_t{firstColumn + 1} << 16) - u + du - 1) / du;
         for (int32_t c = firstColumn; c < lastColumn; ++c) {
-            const int64_t reach = (int64_t{c + 1} << 16) - u;
-            auto k = static_cast<int64_t>(std::ceil(static_cast<double>(reach) * perStep));
-            while (k > 0 && (k - 1) * du >= reach) --k;
-            while (k * du < reach) ++k;
             ends[c - firstColumn] = from + static_cast<int32_t>(k);
+            k += least;
+            if (u + k * du < int64_t{c + 2} << 16) ++k;
         }
         ends[lastColumn - firstColumn] = to;
     } else {
