@@ -560,6 +560,20 @@ void putRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_
                 _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
             }
         }
+        // The last few as the last four, those already put cleared: a clear texel added or
+        // blended leaves its pixel as it is.
+        if (const int left = count - x; left > 0 && count >= 4) {
+            x = count - 4;
+            const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+            const __m128i t =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x)),
+                              _mm_cmpgt_epi32(lanes, _mm_set1_epi32(3 - left)));
+            for (int r = 0; r < rows; ++r) {
+                auto* at = reinterpret_cast<__m128i*>(rowAt(r) + x);
+                _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+            }
+            return;
+        }
     }
 #endif
     for (int r = 0; r < rows; ++r)
@@ -636,6 +650,12 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
                 while (last >= first && line[last] >> 24 == 0) --last;
             }
             if (first > last) return void(shownFrom = shownTo = from);
+            // Four at a time to the end: the texels taken in beside are the row's own.
+            const int whole = (last - first + 4) & ~3;
+            if (first + whole - 1 <= highColumn)
+                last = first + whole - 1;
+            else if (last - whole + 1 >= lowColumn)
+                first = last - whole + 1;
             modulateAll<B>(line + first, static_cast<size_t>(last - first + 1), q.colour,
                            modulatedRow + first);
             line = modulatedRow;
