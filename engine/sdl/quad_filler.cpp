@@ -175,6 +175,17 @@ FILLER_INLINE bool allCover(__m128i s) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, mask), mask)) == 0xFFFF;
 }
 
+// Whether four texels, before they are modulated (`Table`: after), change nothing: added or
+// blended, a clear texel stays clear whatever the colour, and an added copy has no alpha
+// left to tell by, only its colour. (Blended ones are told after modulating, in putTexels.)
+template <QuadBlend B, bool Table>
+FILLER_INLINE bool leaveNoMark(__m128i t) {
+    if constexpr (B == QuadBlend::add && Table)
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(t, _mm_setzero_si128())) == 0xFFFF;
+    if constexpr (B == QuadBlend::add) return noneShows(t);
+    return false;
+}
+
 template <QuadBlend B>
 FILLER_INLINE __m128i put(__m128i d, __m128i s) {
     if constexpr (B == QuadBlend::add) {
@@ -313,10 +324,10 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
         const __m128i lanes = four::lanesOf(colour);
         for (; x + 4 <= to; x += 4) {
             const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
-            four::putTexels<B, Table>(row + x,
-                                      _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),
-                                                     static_cast<int>(t2), static_cast<int>(t3)),
-                                      lanes);
+            const __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),
+                                             static_cast<int>(t2), static_cast<int>(t3));
+            if (four::leaveNoMark<B, Table>(t)) continue;
+            four::putTexels<B, Table>(row + x, t, lanes);
         }
     }
 #endif
