@@ -595,9 +595,9 @@ void putRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_
 // same pixels and samples the same columns of texels, worked out once; each run of rows of
 // the same texels has that row stretched out to the quad's width (`stretched`), then
 // copied, blended or added as it stands, from its first texel that shows to its last.
-// A picture shown at its size or larger stretches as runs, each texel filling the pixels
-// it covers (`ends`, where each column's pixels end); a smaller one picks each pixel's
-// texel (`columns`).
+// A picture shown at twice its size or larger stretches as runs, each texel filling the
+// pixels it covers (`ends`, where each column's pixels end); a smaller one picks each
+// pixel's texel (`columns`).
 template <QuadBlend B>
 void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
     const Texels& picture = *q.picture;
@@ -613,14 +613,6 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
     const uint32_t* source = sourceOf<B>(job, q, table);
     auto* columns = reinterpret_cast<int32_t*>(scratch);
     int32_t* ends = columns;
-    // A picture modulated as it goes has each row of texels it stretches modulated first
-    // (the picture's own texels stay in the cache; a modulated copy of it would not).
-    const int texelSpan = q.maxU - q.minU + 1;
-    const bool rowByRow = !table && texelSpan <= job.target.width;
-    // Texels ready for the mode, whose clear ones can be told and left out.
-    const bool ready = table || rowByRow;
-    uint32_t* modulatedRow = scratch + job.target.width - q.minU;
-    uint32_t* stretched = scratch + 2 * job.target.width;  // the last: it may spill
     const double px = from + 0.5;
     const int64_t u =
         floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
@@ -629,7 +621,18 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
     auto columnAt = [&](int64_t k) {
         return static_cast<int32_t>(std::clamp<int64_t>((u + k * du) >> 16, q.minU, q.maxU));
     };
-    const bool runs = du > 0 && du <= static_cast<int64_t>(kSubTexel);
+    // Texels at least two pixels wide are stretched as runs; narrower ones picked one by one.
+    const bool runs = du > 0 && 2 * du <= static_cast<int64_t>(kSubTexel);
+    // A picture modulated as it goes, shown at its size or larger, has each row of texels it
+    // stretches modulated first (the picture's own texels stay in the cache; a modulated copy
+    // of it would not); a smaller one, fewer pixels than texels, modulates its pixels.
+    const int texelSpan = q.maxU - q.minU + 1;
+    const bool rowByRow =
+        !table && du > 0 && du <= static_cast<int64_t>(kSubTexel) && texelSpan <= job.target.width;
+    // Texels ready for the mode, whose clear ones can be told and left out.
+    const bool ready = table || rowByRow;
+    uint32_t* modulatedRow = scratch + job.target.width - q.minU;
+    uint32_t* stretched = scratch + 2 * job.target.width;  // the last: it may spill
     const int32_t firstColumn = columnAt(0), lastColumn = columnAt(count - 1);
     if (runs) {
         // Column c's pixels end at the first step k where u + k * du reaches column c + 1;
@@ -657,8 +660,8 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
         if (rowByRow) {
             // A clear texel is clear whatever the colour, where clear ones leave no mark.
             if constexpr (B == QuadBlend::add || B == QuadBlend::blend) {
-                while (first <= last && line[first] >> 24 == 0) ++first;
-                while (last >= first && line[last] >> 24 == 0) --last;
+                while (runs && first <= last && line[first] >> 24 == 0) ++first;
+                while (runs && last >= first && line[last] >> 24 == 0) --last;
             }
             if (first > last) return void(shownFrom = shownTo = from);
             // Four at a time to the end: the texels taken in beside are the row's own.
@@ -671,7 +674,9 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
                            modulatedRow + first);
             line = modulatedRow;
         }
-        if (ready && !shownColumns<B>(line, first, last)) return void(shownFrom = shownTo = from);
+        // Looked for where texels are wide enough for what is passed over to pay.
+        if (ready && runs && !shownColumns<B>(line, first, last))
+            return void(shownFrom = shownTo = from);
         if (runs) {
             shownFrom = startOf(first), shownTo = ends[last - firstColumn];
             for (int32_t c = first, start = shownFrom; c <= last; ++c) {
