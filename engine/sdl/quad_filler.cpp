@@ -12,12 +12,15 @@
 
 // The per-pixel steps are inlined into the loops that call them, which the compiler does not
 // always do by itself once every mode has its own copy of the loops.
+// A path of its own stays out of line, leaving the loops of the path beside it as they are.
 #if defined(__GNUC__)
 #define FILLER_INLINE inline __attribute__((always_inline))
 #define FILLER_INLINE_LAMBDA __attribute__((always_inline))
+#define FILLER_OUT_OF_LINE __attribute__((noinline))
 #else
 #define FILLER_INLINE inline
 #define FILLER_INLINE_LAMBDA
+#define FILLER_OUT_OF_LINE
 #endif
 
 namespace engine {
@@ -175,17 +178,6 @@ FILLER_INLINE bool allCover(__m128i s) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, mask), mask)) == 0xFFFF;
 }
 
-// Whether four texels, before they are modulated (`Table`: after), change nothing: added or
-// blended, a clear texel stays clear whatever the colour, and an added copy has no alpha
-// left to tell by, only its colour. (Blended ones are told after modulating, in putTexels.)
-template <QuadBlend B, bool Table>
-FILLER_INLINE bool leaveNoMark(__m128i t) {
-    if constexpr (B == QuadBlend::add && Table)
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(t, _mm_setzero_si128())) == 0xFFFF;
-    if constexpr (B == QuadBlend::add) return noneShows(t);
-    return false;
-}
-
 template <QuadBlend B>
 FILLER_INLINE __m128i put(__m128i d, __m128i s) {
     if constexpr (B == QuadBlend::add) {
@@ -324,10 +316,10 @@ void fillRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv
         const __m128i lanes = four::lanesOf(colour);
         for (; x + 4 <= to; x += 4) {
             const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
-            const __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),
-                                             static_cast<int>(t2), static_cast<int>(t3));
-            if (four::leaveNoMark<B, Table>(t)) continue;
-            four::putTexels<B, Table>(row + x, t, lanes);
+            four::putTexels<B, Table>(row + x,
+                                      _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1),
+                                                     static_cast<int>(t2), static_cast<int>(t3)),
+                                      lanes);
         }
     }
 #endif
@@ -594,12 +586,13 @@ void putRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_
 // The rows [top, bottom) of a quad that is neither turned nor sheared: every row covers the
 // same pixels and samples the same columns of texels, worked out once; each run of rows of
 // the same texels has that row stretched out to the quad's width (`stretched`), then
-// copied, blended or added as it stands, from its first texel that shows to its last.
-// A picture shown at twice its size or larger stretches as runs, each texel filling the
-// pixels it covers (`ends`, where each column's pixels end); a smaller one picks each
-// pixel's texel (`columns`).
+// copied, blended or added as it stands onto all of them. A picture shown at twice its size
+// or larger stretches as runs, each texel filling the pixels it covers (`ends`, where each
+// column's pixels end), from the row's first texel that shows to its last; a smaller one
+// picks each pixel's texel (`columns`).
 template <QuadBlend B>
-void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
+FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom,
+                                        uint32_t* scratch) {
     const Texels& picture = *q.picture;
     const int w = picture.width;
     const double texelsU = w * kSubTexel, texelsV = picture.height * kSubTexel;
