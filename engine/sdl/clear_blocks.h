@@ -15,7 +15,7 @@ constexpr int kClearBlockShift = 2;
 // block, the distance in blocks (the larger of across and down) to the nearest block that is
 // not clear, at most 127; 0 for one that is not clear. Every block nearer than that is clear.
 // None (empty) when the picture has no clear block, or too few texels for passing over them
-// to pay.
+// to pay. Called after `premultiply`, which finds the pictures that are opaque throughout.
 void findClearBlocks(Texels& picture);
 
 }  // namespace engine
