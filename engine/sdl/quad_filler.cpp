@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/sdl/band_workers.h"
+#include "engine/sdl/tile_marks.h"
 
 // The per-pixel steps are inlined into the loops that call them, which the compiler does not
 // always do by itself once every mode has its own copy of the loops.
@@ -33,6 +34,12 @@ constexpr double kPixelsWorthSplitting = 262144;
 constexpr double kShareOfACopiedPixel = 0.25;
 // Quads held at most before they are filled (see holdQuads).
 constexpr size_t kMostHeldQuads = 256;
+// The same when the last is an exact rectangle: many more are held, so that those covered by
+// others above are found and left out (see fillSlices)...
+constexpr size_t kMostHeldRectangles = 16384;
+// ...when they cover the frame this many times over: looking for the hidden ones costs about
+// as much as copying a small picture's rows.
+constexpr double kRectanglesWorthCulling = 8;
 // The same for a frame whose last held shape is a mesh's triangle.
 constexpr size_t kMostHeldTriangles = 16384;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
@@ -273,6 +280,13 @@ struct Job {
     const uint32_t* sliceStart;
     int slices;
     uint32_t* scratch;  // three rows of the target's width for each drawing thread
+    // For each entry of `order`, whether the quad shows in that slice (see fillSlices), and
+    // for each drawing thread, a slice's rows of the pixels already covered and their common
+    // part (see showsPast), coverWords words a row and a spare.
+    uint8_t* shows;
+    uint64_t* cover;
+    int coverWords;
+    bool cull;  // looks for hidden exact rectangles
     std::atomic<size_t> nextQuad{0};
     std::atomic<int> nextSlice{0};
 };
@@ -652,25 +666,117 @@ void copyPictures(void* context, int /*band*/, int /*bands*/) {
     }
 }
 
+// The bits of pixels [from, to) in word `w` of a row of pixel bits.
+FILLER_INLINE uint64_t spanBits(int w, int from, int to) {
+    const int lo = std::max(from - w * 64, 0), hi = std::min(to - w * 64, 64);
+    if (lo >= hi) return 0;
+    return (~uint64_t{0} >> (64 - (hi - lo))) << lo;
+}
+
+// Bits of texels [start, start + 64) of a row of `words` words of texel bits (0 outside).
+FILLER_INLINE uint64_t texelBits(const uint64_t* row, int words, int start) {
+    if (start <= -64 || start >= words * 64) return 0;
+    if (start < 0) return row[0] << -start;
+    const int w = start / 64, s = start % 64;
+    uint64_t bits = row[w] >> s;
+    if (s && w + 1 < words) bits |= row[w + 1] << (64 - s);
+    return bits;
+}
+
+// Whether the rows [top, bottom) of an exact rectangle show anywhere in the slice of rows
+// [sliceTop, sliceBottom), whose pixels already covered from above are `cover` (a row of
+// `stride` words for each row, then a row of the pixels covered in every row; a spare word
+// ends each); when it shows, the pixels it replaces whatever lies below are added to them.
+bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom, uint64_t* cover,
+               int stride) {
+    const int top = std::max(sliceTop, q.top), bottom = std::min(sliceBottom, q.bottom);
+    const int from = std::max(0, q.x0), to = std::min(job.target.width, q.x0 + q.cols);
+    if (top >= bottom || from >= to || !q.leavesAMark) return false;
+    const int w0 = from / 64, w1 = (to - 1) / 64;
+    uint64_t* everyRow = cover + static_cast<ptrdiff_t>(kSliceRows) * stride;
+    uint64_t* first = cover + static_cast<ptrdiff_t>(top - sliceTop) * stride;
+    const ptrdiff_t rows = bottom - top;
+    // Pictures up to 64 pixels wide touch two words of a row at most: those in registers.
+    const bool narrow = w1 - w0 < 2;
+    const uint64_t m0 = spanBits(w0, from, to), m1 = narrow ? spanBits(w0 + 1, from, to) : 0;
+    bool shows = false;
+    if (narrow) {
+        if (!((~everyRow[w0] & m0) | (~everyRow[w0 + 1] & m1))) return false;
+        for (ptrdiff_t y = 0; y < rows && !shows; ++y) {
+            const uint64_t* row = first + y * stride + w0;
+            shows = ((~row[0] & m0) | (~row[1] & m1)) != 0;
+        }
+    } else {
+        for (ptrdiff_t y = 0; y < rows && !shows; ++y)
+            for (int w = w0; w <= w1 && !shows; ++w)
+                shows = (~first[y * stride + w] & spanBits(w, from, to)) != 0;
+    }
+    if (!shows) return false;
+    // Copied texels replace the pixel; blended ones do where they are opaque at full alpha.
+    const Texels& picture = *q.picture;
+    const bool replaces =
+        q.blend == QuadBlend::copy || (q.blend == QuadBlend::blend && q.colour.a == 255);
+    if (!replaces) return true;
+    const bool whole = q.blend == QuadBlend::copy;
+    if (!whole && (q.mirrorX || picture.solidRows.empty())) return true;
+    const int texelWords = (picture.width + 63) / 64;
+    const int firstTexel = q.u0Texel + w0 * 64 - q.x0;
+    for (ptrdiff_t y = 0; y < rows; ++y) {
+        uint64_t* row = first + y * stride;
+        if (whole && narrow) {
+            row[w0] |= m0, row[w0 + 1] |= m1;
+            continue;
+        }
+        if (whole) {
+            for (int w = w0; w <= w1; ++w) row[w] |= spanBits(w, from, to);
+            continue;
+        }
+        const int down = top + static_cast<int>(y) - q.y0;
+        const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
+        const uint64_t* solid = picture.solidRows.data() + static_cast<ptrdiff_t>(v) * texelWords;
+        if (narrow) {
+            row[w0] |= texelBits(solid, texelWords, firstTexel) & m0;
+            row[w0 + 1] |= texelBits(solid, texelWords, firstTexel + 64) & m1;
+            continue;
+        }
+        for (int w = w0; w <= w1; ++w)
+            row[w] |=
+                texelBits(solid, texelWords, firstTexel + (w - w0) * 64) & spanBits(w, from, to);
+    }
+    const ptrdiff_t sliceRows = sliceBottom - sliceTop;
+    for (int w = w0; w <= w1; ++w) {
+        uint64_t all = ~uint64_t{0};
+        for (ptrdiff_t y = 0; y < sliceRows; ++y) all &= cover[y * stride + w];
+        everyRow[w] = all;
+    }
+    return true;
+}
+
 // Takes slices until none is left, filling the share of each of every quad that touches it,
-// in order. All copies are made before any quad is filled.
+// in order. All copies are made before any quad is filled. An exact rectangle whose pixels
+// in the slice are all replaced by those above it is never seen, and not filled.
 void fillSlices(void* context, int band, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
     uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 3 * job.target.width;
+    const int stride = job.coverWords + 1;
+    uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         const int top = slice * kSliceRows, bottom = top + kSliceRows;
         const int shown = std::min(bottom, job.target.height);
-        // Quads below the last one that replaces the whole slice are never seen.
+        const uint32_t end = job.sliceStart[slice + 1];
+        // Top down: quads below the last one that replaces the whole slice are never seen.
+        std::fill_n(cover, static_cast<size_t>(kSliceRows + 1) * stride, 0);
         uint32_t first = job.sliceStart[slice];
-        for (uint32_t k = job.sliceStart[slice + 1]; k-- > first;) {
+        for (uint32_t k = end; k-- > first;) {
             const Prepared& q = job.quads[job.order[k]];
+            job.shows[k] = !job.cull || !q.exact || showsPast(job, q, top, shown, cover, stride);
             if (q.hidesRows && q.leavesAMark && q.top <= top && q.bottom >= shown) {
                 first = k;
                 break;
             }
         }
-        for (uint32_t k = first; k < job.sliceStart[slice + 1]; ++k)
-            fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
+        for (uint32_t k = first; k < end; ++k)
+            if (job.shows[k]) fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
     }
 }
 
@@ -740,7 +846,11 @@ struct Held {
     std::vector<Prepared> quads;
     size_t copied = 0;  // texels of modulated copies the quads need
     double pixels = 0;
+    double exactPixels = 0;      // of exact rectangles
+    TileMarks* marks = nullptr;  // see markFills
     std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
+    std::vector<uint8_t> shows;
+    std::vector<uint64_t> cover;
 };
 
 Held& held() {
@@ -893,8 +1003,22 @@ void fillHeld(Held& h) {
     BandWorkers& workers = BandWorkers::instance();
     const size_t scratch = size_t{3} * h.target.width * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
-    Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
-            h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
+    if (h.shows.size() < h.order.size()) h.shows.resize(h.order.size());
+    const int coverWords = (h.target.width + 63) / 64;
+    const size_t cover = size_t{kSliceRows + 1} * (coverWords + 1) * (split ? workers.bands() : 1);
+    if (h.cover.size() < cover) h.cover.resize(cover);
+    Job job{h.target,
+            h.quads.data(),
+            h.quads.size(),
+            h.copies.data(),
+            h.order.data(),
+            h.sliceStart.data(),
+            slices,
+            h.scratch.data(),
+            h.shows.data(),
+            h.cover.data(),
+            coverWords,
+            h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height};
     if (!split) {
         if (h.copied) copyPictures(&job, 0, 1);
         fillSlices(&job, 0, 1);
@@ -905,11 +1029,12 @@ void fillHeld(Held& h) {
     h.quads.clear();
     h.copied = 0;
     h.pixels = 0;
+    h.exactPixels = 0;
 }
 
 // One texel of white, which a colour modulates into that colour.
 const Texels& whiteTexel() {
-    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}};
+    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}, {}};
     return white;
 }
 
@@ -917,6 +1042,15 @@ const Texels& whiteTexel() {
 
 void premultiply(Texels& picture) {
     picture.premultiplied.clear();
+    picture.solidRows.clear();
+    if (picture.width > 0 && picture.argb.size() == size_t(picture.width) * picture.height) {
+        const size_t width = static_cast<size_t>(picture.width), words = (width + 63) / 64;
+        picture.solidRows.assign(words * picture.height, 0);
+        for (size_t i = 0; i < picture.argb.size(); ++i)
+            if (picture.argb[i] >> 24 == 255)
+                picture.solidRows[i / width * words + i % width / 64] |= uint64_t{1}
+                                                                         << (i % width % 64);
+    }
     const bool opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
                                     [](uint32_t t) { return t >> 24 == 255; });
     if (opaque) return;
@@ -926,6 +1060,24 @@ void premultiply(Texels& picture) {
 }
 
 namespace {
+
+// The columns [lo, hi) of pixels a prepared shape may touch (a pixel more either side).
+void columnsOf(const TexturedQuad& q, const Prepared& p, int& lo, int& hi) {
+    if (p.exact) {
+        lo = p.x0, hi = p.x0 + p.cols;
+        return;
+    }
+    const float xs[] = {q.originX, q.originX + q.acrossX, q.originX + q.downX,
+                        q.originX + q.acrossX + q.downX};
+    lo = static_cast<int>(std::clamp(std::floor(*std::min_element(xs, xs + 4)), -1e9f, 1e9f)) - 1;
+    hi = static_cast<int>(std::clamp(std::ceil(*std::max_element(xs, xs + 4)), -1e9f, 1e9f)) + 1;
+}
+void columnsOf(const TexturedTriangle& t, const Prepared&, int& lo, int& hi) {
+    lo = static_cast<int>(std::clamp(std::floor(std::min({t.x[0], t.x[1], t.x[2]})), -1e9f, 1e9f)) -
+         1;
+    hi = static_cast<int>(std::clamp(std::ceil(std::max({t.x[0], t.x[1], t.x[2]})), -1e9f, 1e9f)) +
+         1;
+}
 
 // Quads or triangles, collected when the target is held, else filled at once.
 template <typename Shape>
@@ -947,12 +1099,20 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
     for (size_t i = 0; i < count; ++i) {
         Prepared p;
         if (!prepare(shapes[i], picture, blend, target, h.copied, p)) continue;
+        if (later && h.marks) {
+            int lo, hi;
+            columnsOf(shapes[i], p, lo, hi);
+            h.marks->mark(lo, p.top, hi, p.bottom);
+        }
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
+        if (p.exact) h.exactPixels += p.area;
         h.quads.push_back(p);
         // A crowd of small pictures is filled a batch at a time, which the cache still holds;
         // a mesh's triangles, small parts of one page, are filled in the frame's one pass.
-        if (later && h.quads.size() >= (p.triangle ? kMostHeldTriangles : kMostHeldQuads))
-            fillHeld(h);
+        const size_t most = p.triangle ? kMostHeldTriangles
+                            : p.exact  ? kMostHeldRectangles
+                                       : kMostHeldQuads;
+        if (later && h.quads.size() >= most) fillHeld(h);
     }
     if (later) return;
     fillHeld(h);
@@ -986,13 +1146,19 @@ void holdQuads(const PixelTarget& target) {
 }
 
 void fillHeldQuads() {
-    fillHeld(held());
+    Held& h = held();
+    if (h.marks) h.marks->markAll();
+    fillHeld(h);
 }
 
 void releaseQuads() {
     Held& h = held();
     fillHeld(h);
     h.holding = false;
+}
+
+void markFills(TileMarks* marks) {
+    held().marks = marks;
 }
 
 }  // namespace engine
