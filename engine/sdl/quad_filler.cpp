@@ -1097,8 +1097,11 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
         h.target = target;
     }
     for (size_t i = 0; i < count; ++i) {
-        Prepared p;
-        if (!prepare(shapes[i], picture, blend, target, h.copied, p)) continue;
+        Prepared& p = h.quads.emplace_back();  // readied in place: it is large
+        if (!prepare(shapes[i], picture, blend, target, h.copied, p)) {
+            h.quads.pop_back();
+            continue;
+        }
         if (later && h.marks) {
             int lo, hi;
             columnsOf(shapes[i], p, lo, hi);
@@ -1106,7 +1109,6 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
         }
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
         if (p.exact) h.exactPixels += p.area;
-        h.quads.push_back(p);
         // A crowd of small pictures is filled a batch at a time, which the cache still holds;
         // a mesh's triangles, small parts of one page, are filled in the frame's one pass.
         const size_t most = p.triangle ? kMostHeldTriangles

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/platform/log.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/name_overlay.h"
@@ -19,6 +23,16 @@ SDL_Texture* createTarget(SDL_Renderer* renderer, int width, int height) {
                                        width, height);
     if (!t) log("renderer: no off-screen target of %dx%d (%s)", width, height, SDL_GetError());
     return t;
+}
+
+// `count` pixels of one colour, four at a time where the processor can.
+void fillRow(uint32_t* row, int count, uint32_t colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
+#endif
+    for (; i < count; ++i) row[i] = colour;
 }
 
 // Whether SDL names the renderer its software one; `whenUnknown` if SDL cannot say.
@@ -152,10 +166,10 @@ void SdlRenderer::beginFilledFrame(const PixelTarget& pixels) {
         // Black everywhere else already: only what the last frame drew is cleared.
         drawnOn_.forEachRect(0, [&](int x, int y, int w, int h) {
             for (int row = y; row < y + h; ++row)
-                std::fill_n(reinterpret_cast<uint32_t*>(
-                                pixels.pixels + static_cast<ptrdiff_t>(row) * pixels.pitch) +
-                                x,
-                            w, kBlack);
+                fillRow(reinterpret_cast<uint32_t*>(pixels.pixels +
+                                                    static_cast<ptrdiff_t>(row) * pixels.pitch) +
+                            x,
+                        w, kBlack);
         });
         changed_.add(drawnOn_);
         holdQuads(pixels);
