@@ -699,12 +699,30 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
     // Pictures up to 64 pixels wide touch two words of a row at most: those in registers.
     const bool narrow = w1 - w0 < 2;
     const uint64_t m0 = spanBits(w0, from, to), m1 = narrow ? spanBits(w0 + 1, from, to) : 0;
+    const Texels& picture = *q.picture;
+    const int texelWords = (picture.width + 63) / 64;
+    const int firstTexel = q.u0Texel + w0 * 64 - q.x0;
+    auto texelRow = [&](ptrdiff_t y) {
+        const int down = top + static_cast<int>(y) - q.y0;
+        return static_cast<ptrdiff_t>(q.mirrorY ? q.v0Texel + q.rows - 1 - down
+                                                : q.v0Texel + down) *
+               texelWords;
+    };
+    // Blended or added, a clear texel leaves its pixel as it is: only the others need to show.
+    const bool byTexel = (q.blend == QuadBlend::blend || q.blend == QuadBlend::add) && !q.mirrorX &&
+                         !picture.shownRows.empty();
     bool shows = false;
     if (narrow) {
         if (!((~everyRow[w0] & m0) | (~everyRow[w0 + 1] & m1))) return false;
         for (ptrdiff_t y = 0; y < rows && !shows; ++y) {
             const uint64_t* row = first + y * stride + w0;
-            shows = ((~row[0] & m0) | (~row[1] & m1)) != 0;
+            uint64_t a = m0, b = m1;
+            if (byTexel) {
+                const uint64_t* shown = picture.shownRows.data() + texelRow(y);
+                a &= texelBits(shown, texelWords, firstTexel);
+                b &= texelBits(shown, texelWords, firstTexel + 64);
+            }
+            shows = ((~row[0] & a) | (~row[1] & b)) != 0;
         }
     } else {
         for (ptrdiff_t y = 0; y < rows && !shows; ++y)
@@ -713,14 +731,11 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
     }
     if (!shows) return false;
     // Copied texels replace the pixel; blended ones do where they are opaque at full alpha.
-    const Texels& picture = *q.picture;
     const bool replaces =
         q.blend == QuadBlend::copy || (q.blend == QuadBlend::blend && q.colour.a == 255);
     if (!replaces) return true;
     const bool whole = q.blend == QuadBlend::copy;
     if (!whole && (q.mirrorX || picture.solidRows.empty())) return true;
-    const int texelWords = (picture.width + 63) / 64;
-    const int firstTexel = q.u0Texel + w0 * 64 - q.x0;
     for (ptrdiff_t y = 0; y < rows; ++y) {
         uint64_t* row = first + y * stride;
         if (whole && narrow) {
@@ -731,9 +746,7 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
             for (int w = w0; w <= w1; ++w) row[w] |= spanBits(w, from, to);
             continue;
         }
-        const int down = top + static_cast<int>(y) - q.y0;
-        const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
-        const uint64_t* solid = picture.solidRows.data() + static_cast<ptrdiff_t>(v) * texelWords;
+        const uint64_t* solid = picture.solidRows.data() + texelRow(y);
         if (narrow) {
             row[w0] |= texelBits(solid, texelWords, firstTexel) & m0;
             row[w0 + 1] |= texelBits(solid, texelWords, firstTexel + 64) & m1;
@@ -814,15 +827,21 @@ void setPart(const TexturedQuad& q, const Texels& picture, Prepared& p) {
 
 // An exact rectangle: neither turned nor scaled, its part whole texels.
 bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
-    int u0, v0, cols, rows, acrossTexels, downTexels;
-    if (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
-        !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
-        !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
-        !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
-        !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
-        !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
-        cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
-        u0 + cols > picture.width || v0 + rows > picture.height)
+    int u0 = 0, v0 = 0, cols = picture.width, rows = picture.height, acrossTexels, downTexels;
+    // The whole picture at its own size (most sprites) needs no rounding to tell.
+    const bool asItIs = q.partLeft == 0 && q.partTop == 0 && q.partRight == 1 &&
+                        q.partBottom == 1 && q.acrossY == 0 && q.downX == 0 &&
+                        std::abs(q.acrossX) == static_cast<float>(picture.width) &&
+                        std::abs(q.downY) == static_cast<float>(picture.height);
+    if (!asItIs &&
+        (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
+         !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
+         !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
+         !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
+         !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
+         !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
+         cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
+         u0 + cols > picture.width || v0 + rows > picture.height))
         return false;
     const double left = std::min<double>(q.originX, q.originX + q.acrossX);
     const double top = std::min<double>(q.originY, q.originY + q.downY);
@@ -1034,7 +1053,7 @@ void fillHeld(Held& h) {
 
 // One texel of white, which a colour modulates into that colour.
 const Texels& whiteTexel() {
-    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}, {}};
+    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}, {}, {}};
     return white;
 }
 
@@ -1043,13 +1062,17 @@ const Texels& whiteTexel() {
 void premultiply(Texels& picture) {
     picture.premultiplied.clear();
     picture.solidRows.clear();
+    picture.shownRows.clear();
     if (picture.width > 0 && picture.argb.size() == size_t(picture.width) * picture.height) {
         const size_t width = static_cast<size_t>(picture.width), words = (width + 63) / 64;
         picture.solidRows.assign(words * picture.height, 0);
-        for (size_t i = 0; i < picture.argb.size(); ++i)
-            if (picture.argb[i] >> 24 == 255)
-                picture.solidRows[i / width * words + i % width / 64] |= uint64_t{1}
-                                                                         << (i % width % 64);
+        picture.shownRows.assign(words * picture.height, 0);
+        for (size_t i = 0; i < picture.argb.size(); ++i) {
+            const size_t word = i / width * words + i % width / 64;
+            const uint64_t bit = uint64_t{1} << (i % width % 64);
+            if (picture.argb[i] >> 24 == 255) picture.solidRows[word] |= bit;
+            if (picture.argb[i] >> 24 != 0) picture.shownRows[word] |= bit;
+        }
     }
     const bool opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
                                     [](uint32_t t) { return t >> 24 == 255; });

@@ -221,9 +221,11 @@ void SdlRenderer::settle() {
 
 void SdlRenderer::present() {
     // More rectangles than this, or more than this share of the window, are shown as one.
-    constexpr size_t kMostRects = 1024;
+    constexpr size_t kMostRects = 128;
     constexpr int64_t kMostShownPercent = 70;
-    constexpr int kJoinedGap = 2;  // tiles between two changed runs shown as one
+    // Tiles between two changed runs of a row shown as one: the window system pays more for
+    // each piece of a row than for that many pixels more.
+    constexpr int kJoinedGap = 16;
     if (surface_ || !unshown_) return;
     unshown_ = false;
     shownRects_.clear();

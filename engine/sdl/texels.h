@@ -9,13 +9,14 @@ namespace engine {
 // `premultiplied`: the same texels with colour weighted by alpha as blending weights them
 // (empty when every texel is opaque, where the two are the same), so that a blended copy
 // at full colour and opacity blends them as they are. `solidRows`: for each row,
-// (width + 63) / 64 words with bit x % 64 of word x / 64 set where texel x is opaque (made with
-// `premultiplied`; empty: not known), so the filler knows which pixels a blended copy replaces.
+// (width + 63) / 64 words with bit x % 64 of word x / 64 set where texel x is opaque, and
+// `shownRows` likewise where it is not clear (both made with `premultiplied`; empty: not
+// known), so the filler knows which pixels a blended copy replaces, and which it changes.
 struct Texels {
     int width = 0, height = 0;
     std::vector<uint32_t> argb;
     std::vector<uint32_t> premultiplied;
-    std::vector<uint64_t> solidRows;
+    std::vector<uint64_t> solidRows, shownRows;
 };
 
 }  // namespace engine
