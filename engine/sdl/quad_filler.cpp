@@ -269,6 +269,13 @@ FILLER_INLINE void keepInside(double k, double c, double& lo, double& hi) {
     lo = std::max(lo, onGrid(a)), hi = std::min(hi, onGrid(b));
 }
 
+// Each drawing thread's scratch: three rows of the target's width, and a few words past the
+// last, which a row stretched eight texels at a time may spill into.
+constexpr size_t kScratchSpill = 8;
+constexpr size_t scratchPerBand(int width) {
+    return size_t{3} * static_cast<size_t>(width) + kScratchSpill;
+}
+
 struct Job {
     PixelTarget target;
     Prepared* quads;  // the copy step marks the ones that leave no mark
@@ -279,7 +286,7 @@ struct Job {
     const uint32_t* order;
     const uint32_t* sliceStart;
     int slices;
-    uint32_t* scratch;  // three rows of the target's width for each drawing thread
+    uint32_t* scratch;  // scratchPerBand(width) words for each drawing thread
     // For each entry of `order`, whether the quad shows in that slice (see fillSlices), and
     // for each drawing thread, a slice's rows of the pixels already covered and their common
     // part (see showsPast), coverWords words a row and a spare.
@@ -504,10 +511,82 @@ FILLER_INLINE int64_t floorOf(double x) {
     return t - (static_cast<double>(t) > x);
 }
 
+// Whether a texel ready for the mode changes the pixel it lands on: an added one only with
+// some colour, a blended one only with some alpha. In the other modes every texel does.
+template <QuadBlend B>
+FILLER_INLINE bool texelShows(uint32_t t) {
+    if constexpr (B == QuadBlend::add) return (t & 0x00FFFFFFu) != 0;
+    if constexpr (B == QuadBlend::blend) return (t >> 24) != 0;
+    return true;
+}
+
+// Narrows the texel columns [first, last] of `line` to those from the first to the last
+// that shows; false when none does. A particle's picture is mostly clear around its edges.
+template <QuadBlend B>
+FILLER_INLINE bool shownColumns(const uint32_t* line, int& first, int& last) {
+    while (first <= last && !texelShows<B>(line[first])) ++first;
+    while (last >= first && !texelShows<B>(line[last])) --last;
+    return first <= last;
+}
+
+// Fills the pixels [start, end) of `stretched` with texel `t`, eight at least (most runs of
+// a magnified picture are no longer): what spills past `end` goes into the next run, which
+// is filled after, or the spare words after the row.
+FILLER_INLINE void fillRunOf(uint32_t* stretched, int start, int end, uint32_t t) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(t));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + start), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + start + 4), four);
+    for (int x = start + 8; x < end; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + x), four);
+#else
+    std::fill(stretched + start, stretched + end, t);
+#endif
+}
+
+// `count` texels ready for the mode onto `count` pixels of each of `rows` rows, `pitch`
+// bytes apart: rows of a quad that sample the same texels take each texel once for all.
+template <QuadBlend B>
+void putRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_t* texels,
+             const Colour& colour) {
+    auto rowAt = [&](int r) FILLER_INLINE_LAMBDA {
+        return reinterpret_cast<uint32_t*>(first + r * pitch);
+    };
+    if constexpr (B == QuadBlend::copy) {
+        for (int r = 0; r < rows; ++r) std::copy_n(texels, count, rowAt(r));
+        return;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        for (; x + 4 <= count; x += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
+            if constexpr (B == QuadBlend::blend) {
+                if (four::noneShows(t)) continue;
+                if (four::allCover(t)) {
+                    for (int r = 0; r < rows; ++r)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(rowAt(r) + x), t);
+                    continue;
+                }
+            }
+            for (int r = 0; r < rows; ++r) {
+                auto* at = reinterpret_cast<__m128i*>(rowAt(r) + x);
+                _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+            }
+        }
+    }
+#endif
+    for (int r = 0; r < rows; ++r)
+        copyRun<B, true, false>(rowAt(r) + x, count - x, texels + x, colour);
+}
+
 // The rows [top, bottom) of a quad that is neither turned nor sheared: every row covers the
-// same pixels and samples the same columns of texels, worked out once into `columns`; rows
-// of the same texels share that row stretched out to the quad's width (`stretched`), which
-// is then copied, blended or added as it stands.
+// same pixels and samples the same columns of texels, worked out once; each run of rows of
+// the same texels has that row stretched out to the quad's width (`stretched`), then
+// copied, blended or added as it stands, from its first texel that shows to its last.
+// A picture shown at its size or larger stretches as runs, each texel filling the pixels
+// it covers (`ends`, where each column's pixels end); a smaller one picks each pixel's
+// texel (`columns`).
 template <QuadBlend B>
 void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
     const Texels& picture = *q.picture;
@@ -522,43 +601,105 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
     bool table;
     const uint32_t* source = sourceOf<B>(job, q, table);
     auto* columns = reinterpret_cast<int32_t*>(scratch);
-    uint32_t* stretched = scratch + job.target.width;
+    int32_t* ends = columns;
     // A picture modulated as it goes has each row of texels it stretches modulated first
     // (the picture's own texels stay in the cache; a modulated copy of it would not).
     const int texelSpan = q.maxU - q.minU + 1;
     const bool rowByRow = !table && texelSpan <= job.target.width;
-    uint32_t* modulatedRow = scratch + 2 * job.target.width - q.minU;
+    // Texels ready for the mode, whose clear ones can be told and left out.
+    const bool ready = table || rowByRow;
+    uint32_t* modulatedRow = scratch + job.target.width - q.minU;
+    uint32_t* stretched = scratch + 2 * job.target.width;  // the last: it may spill
     const double px = from + 0.5;
-    int64_t u = floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
+    const int64_t u =
+        floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
     const int64_t du = std::llround(q.ux * q.spanU * texelsU);
-    for (int x = from; x < to; ++x, u += du)
-        columns[x] = static_cast<int32_t>(std::clamp<int64_t>(u >> 16, q.minU, q.maxU));
-    int64_t stretchedV = -1;
-    constexpr double kSlack = 1e-9;  // as keepInside allows for a row along an edge
-    for (int y = top; y < bottom; ++y) {
-        const double cv = q.vy * (y + 0.5) + q.v0;
-        if (!(cv >= -kSlack && cv <= 1 + kSlack)) continue;
-        const int64_t v =
-            std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV, q.maxV);
-        if (v != stretchedV) {
-            const uint32_t* line = source + v * w;
-            if (rowByRow) {
-                modulateAll<B>(line + q.minU, static_cast<size_t>(texelSpan), q.colour,
-                               modulatedRow + q.minU);
-                line = modulatedRow;
-            }
-            for (int x = from; x < to; ++x) stretched[x] = line[columns[x]];
-            stretchedV = v;
+    const int count = to - from;
+    auto columnAt = [&](int64_t k) {
+        return static_cast<int32_t>(std::clamp<int64_t>((u + k * du) >> 16, q.minU, q.maxU));
+    };
+    const bool runs = du > 0 && du <= static_cast<int64_t>(kSubTexel);
+    const int32_t firstColumn = columnAt(0), lastColumn = columnAt(count - 1);
+    if (runs) {
+        // Column c's pixels end at the first step k where u + k * du reaches column c + 1;
+        // from one column to the next, k grows by 65536 / du rounded down, or by one more.
+        const int64_t least = (int64_t{1} << 16) / du;
+        int64_t k = ((int64_t{firstColumn + 1} << 16) - u + du - 1) / du;
+        for (int32_t c = firstColumn; c < lastColumn; ++c) {
+            ends[c - firstColumn] = from + static_cast<int32_t>(k);
+            k += least;
+            if (u + k * du < int64_t{c + 2} << 16) ++k;
         }
-        auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
-                                                static_cast<ptrdiff_t>(y) * job.target.pitch) +
-                    from;
-        if (B == QuadBlend::copy && (table || rowByRow))
-            std::copy(stretched + from, stretched + to, row);
-        else if (table || rowByRow)
-            copyRun<B, true, false>(row, to - from, stretched + from, q.colour);
-        else
-            copyRun<B, false, false>(row, to - from, stretched + from, q.colour);
+        ends[lastColumn - firstColumn] = to;
+    } else {
+        for (int x = from; x < to; ++x) columns[x] = columnAt(x - from);
+    }
+    auto startOf = [&](int32_t c) { return c == firstColumn ? from : ends[c - firstColumn - 1]; };
+    const int32_t lowColumn = std::min(firstColumn, lastColumn);
+    const int32_t highColumn = std::max(firstColumn, lastColumn);
+
+    // Stretches texel row v into `stretched`; the pixels [shownFrom, shownTo) show.
+    int shownFrom = from, shownTo = to;
+    auto stretch = [&](int64_t v) {
+        const uint32_t* line = source + v * w;
+        int first = lowColumn, last = highColumn;
+        if (rowByRow) {
+            // A clear texel is clear whatever the colour, where clear ones leave no mark.
+            if constexpr (B == QuadBlend::add || B == QuadBlend::blend) {
+                while (first <= last && line[first] >> 24 == 0) ++first;
+                while (last >= first && line[last] >> 24 == 0) --last;
+            }
+            if (first > last) return void(shownFrom = shownTo = from);
+            modulateAll<B>(line + first, static_cast<size_t>(last - first + 1), q.colour,
+                           modulatedRow + first);
+            line = modulatedRow;
+        }
+        if (ready && !shownColumns<B>(line, first, last)) return void(shownFrom = shownTo = from);
+        if (runs) {
+            shownFrom = startOf(first), shownTo = ends[last - firstColumn];
+            for (int32_t c = first, start = shownFrom; c <= last; ++c) {
+                const int end = ends[c - firstColumn];
+                fillRunOf(stretched, start, end, line[c]);
+                start = end;
+            }
+        } else {
+            auto shown = [&](int x) { return columns[x] >= first && columns[x] <= last; };
+            shownFrom = from, shownTo = to;
+            while (shownFrom < to && !shown(shownFrom)) ++shownFrom;
+            while (shownTo > shownFrom && !shown(shownTo - 1)) --shownTo;
+            for (int x = shownFrom; x < shownTo; ++x) stretched[x] = line[columns[x]];
+        }
+    };
+    // The texel row each pixel row samples, -1 for a row outside the quad.
+    constexpr double kSlack = 1e-9;  // as keepInside allows for a row along an edge
+    auto texelRowOf = [&](int y) -> int64_t {
+        const double cv = q.vy * (y + 0.5) + q.v0;
+        if (!(cv >= -kSlack && cv <= 1 + kSlack)) return -1;
+        return std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV,
+                                   q.maxV);
+    };
+    int64_t v = texelRowOf(top);
+    for (int y = top; y < bottom;) {
+        int end = y + 1;
+        int64_t next = -1;
+        while (end < bottom && (next = texelRowOf(end)) == v) ++end;
+        if (v >= 0) {
+            stretch(v);
+            if (shownFrom < shownTo) {
+                uint8_t* first = job.target.pixels + static_cast<ptrdiff_t>(y) * job.target.pitch +
+                                 static_cast<ptrdiff_t>(shownFrom) * 4;
+                if (ready) {
+                    putRows<B>(first, job.target.pitch, end - y, shownTo - shownFrom,
+                               stretched + shownFrom, q.colour);
+                } else {
+                    for (int r = y; r < end; ++r)
+                        copyRun<B, false, false>(
+                            reinterpret_cast<uint32_t*>(first + (r - y) * job.target.pitch),
+                            shownTo - shownFrom, stretched + shownFrom, q.colour);
+                }
+            }
+        }
+        y = end, v = next;
     }
 }
 
@@ -770,7 +911,7 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
 // in the slice are all replaced by those above it is never seen, and not filled.
 void fillSlices(void* context, int band, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
-    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 3 * job.target.width;
+    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * scratchPerBand(job.target.width);
     const int stride = job.coverWords + 1;
     uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
@@ -1020,7 +1161,7 @@ void fillHeld(Held& h) {
     }
     const bool split = h.pixels >= kPixelsWorthSplitting;
     BandWorkers& workers = BandWorkers::instance();
-    const size_t scratch = size_t{3} * h.target.width * (split ? workers.bands() : 1);
+    const size_t scratch = scratchPerBand(h.target.width) * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
     if (h.shows.size() < h.order.size()) h.shows.resize(h.order.size());
     const int coverWords = (h.target.width + 63) / 64;

@@ -144,6 +144,55 @@ TEST(QuadFiller, DrawsLevelQuadsAsSdlsSoftwareRendererDoesInEveryMode) {
     SDL_FreeSurface(before);
 }
 
+// Particle-sized squares of a picture clear around its edges (the quadrants inside a clear
+// frame a quarter of its width), added and blended: magnified, at its own size and shrunk, at
+// fractional positions, cut by the frame's edges. The filler's picture is SDL's but for
+// pixels on the outlines, where the two may sample a neighbouring texel.
+TEST(QuadFiller, SquaresOfAPictureClearAtItsEdgesAreSdlsPictureWhereverTheFrameCutsThem) {
+    const Texels inner = quadrants();
+    Texels framed;
+    framed.width = framed.height = 32;
+    framed.argb.assign(32 * 32, 0x00FFFFFFu);  // clear, though white: added, it adds nothing
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) framed.argb[(y + 8) * 32 + x + 8] = inner.argb[y * 16 + x];
+    struct Case {
+        const char* name;
+        float x, y, side;
+    };
+    const Case cases[] = {
+        {"magnified past the top left", 20.3f, 31.6f, 163},
+        {"magnified past the bottom right", 230.7f, 241.2f, 190},
+        {"at its own size", 128.5f, 100.25f, 32},
+        {"shrunk past the right", 251.4f, 120.5f, 21},
+    };
+    const SDL_Color colour{230, 160, 90, 200};
+    for (const Mode& mode : {kModes[1], kModes[2]}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + c.name);
+            const TexturedQuad q = square(c.x, c.y, c.side, 0, false, colour);
+            SDL_Surface* before = gradientFrame();
+            SDL_Surface* theirs = gradientFrame();
+            SDL_Surface* ours = gradientFrame();
+            drawWithSdl(theirs, framed, mode.sdl, q);
+            fillQuads(targetOf(ours), framed, mode.fill, &q, 1);
+            int changed = 0, differ = 0;
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    const uint32_t a = pixelOf(theirs, x, y), b = pixelOf(ours, x, y);
+                    changed += pixelOf(before, x, y) != a;
+                    differ += largestChannelDifference(a, b) > 1;
+                }
+            }
+            // Half the square shows, less what the frame cuts off.
+            EXPECT_GT(changed, c.side * c.side / 16);
+            EXPECT_LE(differ, c.side) << differ << " of " << changed << " differ";
+            SDL_FreeSurface(before);
+            SDL_FreeSurface(theirs);
+            SDL_FreeSurface(ours);
+        }
+    }
+}
+
 // Turned and mirrored squares: each quadrant of the picture covers a quarter of the square,
 // centred where the turn puts it. (SDL's own triangles put the quadrants several pixels off
 // here, so the places are worked out, not compared.)
