@@ -36,8 +36,12 @@ class SdlRenderer : public Renderer {
     // only the parts of the window that changed since it last showed a frame, when they are
     // known and small enough, else the whole window.
     void present();
-    // The next present shows the whole window (its picture on screen was lost or moved).
-    void showWholeNext() { wholeNext_ = true; }
+    // The next frame is drawn and shown whole (the window's picture on screen, or its frame,
+    // may be lost: exposed, resized, restored).
+    void showWholeNext() {
+        wholeNext_ = true;
+        drawnOn_.markAll();
+    }
     // Whether the last present showed the whole window, else the rectangles it showed (none
     // when nothing had changed).
     bool shownWhole() const { return shownWhole_; }
