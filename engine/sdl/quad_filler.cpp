@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -474,6 +475,40 @@ const uint32_t* sourceOf(const Job& job, const Prepared& q, bool& table) {
     return picture.argb.data();
 }
 
+// The first i in [from, to) whose bit in `bits` (bit i % 64 of word i / 64) is `value`; `to`
+// when there is none.
+FILLER_INLINE int nextBit(const uint64_t* bits, int from, int to, bool value) {
+    while (from < to) {
+        const uint64_t word = (value ? bits[from / 64] : ~bits[from / 64]) >> (from % 64);
+        if (word) return std::min(to, from + std::countr_zero(word));
+        from = (from / 64 + 1) * 64;
+    }
+    return to;
+}
+
+// `count` texels from texel `u` of a row whose opaque and clear texels the bits tell, blended
+// at full colour onto `row` as they are: clear ones are passed over, opaque ones copied, only
+// the others blended (a keyed picture has none).
+void blendByRuns(uint32_t* row, int count, const uint32_t* texels, int u, const uint64_t* solid,
+                 const uint64_t* shown, const Colour& colour) {
+    const int end = u + count;
+    for (int i = u; i < end;) {
+        const int first = nextBit(shown, i, end, true);
+        if (first >= end) return;
+        const int solidEnd = nextBit(solid, first, end, false);
+        if (solidEnd > first) {
+            std::copy_n(texels + (first - u), solidEnd - first, row + (first - u));
+            i = solidEnd;
+            continue;
+        }
+        const int partEnd =
+            std::min(nextBit(solid, first, end, true), nextBit(shown, first, end, false));
+        copyRun<QuadBlend::blend, true, false>(row + (first - u), partEnd - first,
+                                               texels + (first - u), colour);
+        i = partEnd;
+    }
+}
+
 // The rows [top, bottom) of an exact rectangle: whole texels to whole pixels.
 template <QuadBlend B>
 void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
@@ -484,6 +519,10 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
     const int w = q.picture->width;
     const int skipped = from - q.x0;
     const int firstU = q.mirrorX ? q.u0Texel + q.cols - 1 - skipped : q.u0Texel + skipped;
+    const Texels& picture = *q.picture;
+    const bool byRuns = B == QuadBlend::blend && table && q.copy < 0 && !q.mirrorX &&
+                        !picture.solidRows.empty() && !picture.shownRows.empty();
+    const int texelWords = (w + 63) / 64;
     for (int y = top; y < bottom; ++y) {
         const int down = y - q.y0;
         const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
@@ -494,6 +533,11 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
         const int count = to - from;
         if (B == QuadBlend::copy && table && !q.mirrorX)
             std::copy_n(texels, count, row);
+        else if (byRuns)
+            blendByRuns(row, count, texels, firstU,
+                        picture.solidRows.data() + static_cast<ptrdiff_t>(v) * texelWords,
+                        picture.shownRows.data() + static_cast<ptrdiff_t>(v) * texelWords,
+                        q.colour);
         else if (table && q.mirrorX)
             copyRun<B, true, true>(row, count, texels, q.colour);
         else if (table)
