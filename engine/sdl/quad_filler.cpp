@@ -1130,6 +1130,10 @@ struct Held {
     double pixels = 0;
     double exactPixels = 0;      // of exact rectangles
     TileMarks* marks = nullptr;  // see markFills
+    // Tiles to clear black before the first fill (see holdQuads), but for those the exact
+    // copies held until then replace whole.
+    const TileMarks* clearFirst = nullptr;
+    TileMarks replaced, clearing;
     std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
     std::vector<uint8_t> shows;
     std::vector<uint64_t> cover;
@@ -1264,8 +1268,23 @@ bool prepare(const TexturedTriangle& t, const Texels& picture, QuadBlend blend,
     return true;
 }
 
+// Clears the tiles owed a clear black, leaving out those the quads now held copy over whole.
+void clearOwed(Held& h) {
+    h.clearing = *h.clearFirst;
+    h.clearFirst = nullptr;
+    h.clearing.remove(h.replaced);
+    h.clearing.forEachRect(0, [&](int x, int y, int w, int rows) {
+        for (int row = y; row < y + rows; ++row)
+            std::fill_n(reinterpret_cast<uint32_t*>(h.target.pixels +
+                                                    static_cast<ptrdiff_t>(row) * h.target.pitch) +
+                            x,
+                        w, 0xFF000000u);
+    });
+}
+
 // Fills every quad collected, slice by slice, and forgets them.
 void fillHeld(Held& h) {
+    if (h.clearFirst) clearOwed(h);
     if (h.quads.empty()) return;
     if (h.copies.size() < h.copied) h.copies.resize(h.copied);
     const int slices = (h.target.height + kSliceRows - 1) / kSliceRows;
@@ -1393,6 +1412,8 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
             columnsOf(shapes[i], p, lo, hi);
             h.marks->mark(lo, p.top, hi, p.bottom);
         }
+        if (later && h.clearFirst && p.exact && !p.triangle && p.blend == QuadBlend::copy)
+            h.replaced.markInside(p.x0, p.top, p.x0 + p.cols, p.bottom);
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
         if (p.exact) h.exactPixels += p.area;
         // A crowd of small pictures is filled a batch at a time, which the cache still holds;
@@ -1426,11 +1447,13 @@ void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g
     fillQuads(target, whiteTexel(), blend, &all, 1);
 }
 
-void holdQuads(const PixelTarget& target) {
+void holdQuads(const PixelTarget& target, const TileMarks* clearFirst) {
     Held& h = held();
     fillHeld(h);
     h.target = target;
     h.holding = true;
+    h.clearFirst = clearFirst;
+    if (clearFirst) h.replaced.reset(target.width, target.height);
 }
 
 void fillHeldQuads() {

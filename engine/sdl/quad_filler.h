@@ -73,7 +73,10 @@ void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g
 // a frame's pixels then pass through the processor's cache once, not once per picture, and
 // many small pictures share the drawing threads. The pictures' texels must stay put until
 // then. Whoever draws on the target any other way calls `fillHeldQuads()` first.
-void holdQuads(const PixelTarget& target);
+// With `clearFirst` (marks on a frame of the target's size, kept until the first fill), its
+// tiles are cleared black before anything held is filled, except those the exact copies held
+// by then replace whole anyway.
+void holdQuads(const PixelTarget& target, const TileMarks* clearFirst = nullptr);
 void fillHeldQuads();
 void releaseQuads();
 

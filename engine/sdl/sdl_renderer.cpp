@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/platform/log.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/name_overlay.h"
@@ -23,16 +19,6 @@ SDL_Texture* createTarget(SDL_Renderer* renderer, int width, int height) {
                                        width, height);
     if (!t) log("renderer: no off-screen target of %dx%d (%s)", width, height, SDL_GetError());
     return t;
-}
-
-// `count` pixels of one colour, four at a time where the processor can.
-void fillRow(uint32_t* row, int count, uint32_t colour) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
-    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
-#endif
-    for (; i < count; ++i) row[i] = colour;
 }
 
 // Whether SDL names the renderer its software one; `whenUnknown` if SDL cannot say.
@@ -157,22 +143,15 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
 }
 
 void SdlRenderer::beginFilledFrame(const PixelTarget& pixels) {
-    constexpr uint32_t kBlack = 0xFF000000u;
     const bool known = !drawnOn_.all() && framePixels_.pixels == pixels.pixels &&
                        framePixels_.pitch == pixels.pitch && framePixels_.width == pixels.width &&
                        framePixels_.height == pixels.height && drawnOn_.width() == pixels.width &&
                        drawnOn_.height() == pixels.height;
     if (known) {
-        // Black everywhere else already: only what the last frame drew is cleared.
-        drawnOn_.forEachRect(0, [&](int x, int y, int w, int h) {
-            for (int row = y; row < y + h; ++row)
-                fillRow(reinterpret_cast<uint32_t*>(pixels.pixels +
-                                                    static_cast<ptrdiff_t>(row) * pixels.pitch) +
-                            x,
-                        w, kBlack);
-        });
+        // Black everywhere else already: only what the last frame drew is cleared, by the
+        // filler, which leaves out what this frame's copies replace anyway.
         changed_.add(drawnOn_);
-        holdQuads(pixels);
+        holdQuads(pixels, &drawnOn_);
     } else {
         holdQuads(pixels);
         fillColour(pixels, QuadBlend::copy, 0, 0, 0, 255);

@@ -36,6 +36,20 @@ void TileMarks::mark(int x0, int y0, int x1, int y1) {
         }
 }
 
+void TileMarks::markInside(int x0, int y0, int x1, int y1) {
+    // A tile cut by the frame's right or bottom edge is inside when the rest of it is.
+    if (x1 >= width_) x1 = cols_ * kTile;
+    if (y1 >= height_) y1 = rows_ * kTile;
+    const auto up = [](int v) { return (std::max(v, 0) + kTile - 1) / kTile * kTile; };
+    const auto down = [](int v) { return v < 0 ? 0 : v / kTile * kTile; };
+    mark(up(x0), up(y0), down(x1), down(y1));
+}
+
+void TileMarks::remove(const TileMarks& other) {
+    if (all_ || other.all_ || other.width_ != width_ || other.height_ != height_) return;
+    for (size_t i = 0; i < bits_.size(); ++i) bits_[i] &= ~other.bits_[i];
+}
+
 void TileMarks::add(const TileMarks& other) {
     if (all_) return;
     if (other.all_ || other.width_ != width_ || other.height_ != height_) {

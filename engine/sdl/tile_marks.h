@@ -23,8 +23,12 @@ class TileMarks {
     int height() const { return height_; }
     // The tiles the pixels [x0, x1) x [y0, y1) touch, cut to the frame.
     void mark(int x0, int y0, int x1, int y1);
+    // The tiles whose pixels (cut to the frame) all lie in [x0, x1) x [y0, y1).
+    void markInside(int x0, int y0, int x1, int y1);
     // Everything `other` marks too (all of it when the frames differ in size).
     void add(const TileMarks& other);
+    // Nothing `other` marks (unchanged when either marks all or the frames differ in size).
+    void remove(const TileMarks& other);
     // The marked tiles as pixel rectangles (cut to the frame), each tile row's runs of marked
     // tiles joined across gaps of up to `gap` tiles, and a run just as wide as one in the row
     // above joined to it into one taller rectangle: f(x, y, w, h) for each. Not for all().
