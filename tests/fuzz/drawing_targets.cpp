@@ -19,6 +19,7 @@
 #include "engine/core/scene/node.h"
 #include "engine/core/scene/ref.h"
 #include "engine/core/skeleton/skeleton.h"
+#include "engine/sdl/band_workers.h"
 #include "engine/sdl/node_drawing.h"
 #include "engine/sdl/texture_cache.h"
 #include "tests/fuzz/fuzz_targets.h"
@@ -40,6 +41,9 @@ class Canvas {
     explicit Canvas(Uint32 format)
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, SDL_BITSPERPIXEL(format),
                                                   format)) {
+        // One drawing thread: the fuzzer runs a process per core, and an input's cost stays
+        // its own. The filler divides its rows the same way for any number of threads.
+        BandWorkers::instance().setBands(1);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (renderer_) textures_ = std::make_unique<TextureCache>(renderer_, true);
     }
@@ -69,8 +73,7 @@ class Canvas {
         SDL_RenderFlush(renderer_);
     }
 
-    // Pictures decoded for one input are not kept for the next (an embedded picture is cached
-    // under its file's name, which every input shares).
+    // Pictures decoded for one input are not kept for the next.
     void forgetPictures() {
         if (textures_) textures_->clear();
     }
@@ -102,6 +105,8 @@ struct Sample {
     fs::path atlasPath;
     std::string firstPage;
     std::string version;  // "3.6", "3.8", "4.0": which sample a mutated skeleton came from
+    // The JSON read once, not yet bound to an atlas: each atlas input binds a copy.
+    std::shared_ptr<const SkeletonData> read;
 };
 
 // The major and minor version a skeleton file says it was written by.
@@ -134,7 +139,13 @@ const std::vector<Sample>& samples() {
             if (!s.json.empty() && parseAtlas(s.atlas, atlas, error))
                 s.firstPage = atlas.pages.front().file;
             s.version = versionOf(s.json);
-            if (!s.firstPage.empty()) out.push_back(std::move(s));
+            auto read = std::make_shared<SkeletonData>();
+            read->skeletonFile = "fuzz.json";
+            read->atlasFile = "fuzz.atlas";
+            if (!s.firstPage.empty() && parseSkeletonJson(s.json, 1.0f, *read, error)) {
+                s.read = std::move(read);
+                out.push_back(std::move(s));
+            }
         }
         return out;
     }();
@@ -161,15 +172,18 @@ void poseAndDraw(const std::shared_ptr<SkeletonData>& data) {
     FramePool::instance().drain();
 }
 
+// A refusal always says why.
+void refusalSaysWhy(const std::string& error) {
+    if (error.empty()) __builtin_trap();
+}
+
 void bindAndDraw(std::string_view json, std::string_view atlas, const fs::path& atlasPath) {
     auto data = std::make_shared<SkeletonData>();
     data->skeletonFile = "fuzz.json";
     data->atlasFile = "fuzz.atlas";
     std::string error, note;
-    if (!readSkeletonTexts(*data, json, atlas, atlasPath.string(), 1.0f, error, note)) {
-        if (error.empty()) __builtin_trap();  // a refusal always says why
-        return;
-    }
+    if (!readSkeletonTexts(*data, json, atlas, atlasPath.string(), 1.0f, error, note))
+        return refusalSaysWhy(error);
     poseAndDraw(data);
 }
 
@@ -199,7 +213,12 @@ int fuzzAtlasDraw(const uint8_t* bytes, size_t size) {
     const Sample* skeleton = &all.front();
     for (const Sample& s : all)
         if (atlas.substr(0, 200).find(s.firstPage) != std::string_view::npos) skeleton = &s;
-    bindAndDraw(skeleton->json, atlas, skeleton->atlasPath);
+    auto data = std::make_shared<SkeletonData>(*skeleton->read);
+    std::string error, note;
+    if (!readSkeletonAtlas(*data, atlas, skeleton->atlasPath.string(), error, note))
+        refusalSaysWhy(error);
+    else
+        poseAndDraw(data);
     return 0;
 }
 
@@ -216,7 +235,7 @@ int fuzzParticleDraw(const uint8_t* bytes, size_t size) {
     auto config =
         parseParticleConfig(std::string_view(reinterpret_cast<const char*>(bytes), size), &error);
     if (!config) {
-        if (error.empty()) __builtin_trap();
+        refusalSaysWhy(error);
         return 0;
     }
     Node* root = Node::create();
@@ -235,7 +254,11 @@ int fuzzParticleDraw(const uint8_t* bytes, size_t size) {
     }
     root->release();
     FramePool::instance().drain();
-    frame32().forgetPictures();
-    frame16().forgetPictures();
+    // An embedded picture is cached under its file's name, which every input shares: it goes
+    // with its input. Pictures read from files stay, as the files do.
+    if (!config->textureImageBytes.empty()) {
+        frame32().forgetPictures();
+        frame16().forgetPictures();
+    }
     return 0;
 }
