@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of the fuzz build side by side for FUZZ_SECONDS and prints a
-# table of executions (summed over a target's workers) and findings. FUZZ_JOBS worker
-# processes in all (default: the machine's processors) are shared out by the table below,
-# so that the slow targets get the most; every target gets at least one. The workers of a
-# target are libFuzzer's -jobs: each a whole fuzzer, sharing the target's corpus folder.
+# table of executions (summed over a target's workers) and findings. Worker processes are
+# shared out by the table below (for FUZZ_JOBS processors, default the machine's), so that the
+# slow targets get the most; every target gets at least one. The workers of a target are
+# libFuzzer's -jobs: each a whole fuzzer, sharing the target's corpus folder.
 #
 # Seeds come from tests/fuzz/corpus/TARGET, tests/fuzz/regressions/TARGET and, for the particle
 # and skeleton targets, the shared sample exports (linked, whole: no seed is cut); what the
@@ -18,7 +18,7 @@ set -uo pipefail
 
 build=$(cd "$1" && pwd)
 shift
-seconds=${FUZZ_SECONDS:-1800}
+seconds=${FUZZ_SECONDS:-2700}
 jobs=${FUZZ_JOBS:-$(nproc)}
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
@@ -30,14 +30,27 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 export LSAN_OPTIONS="suppressions=$root/tests/sdl/lsan.supp:print_suppressions=0"
 
-# Each target's share of the workers: about the worker-seconds it needs for its figure (10 M
-# executions for a reader, 1 M for a drawing target and the script) at the rate one worker
-# runs it on this machine.
-share_of() {
+# Each target's workers on 15 processors, about the worker-seconds it needs for its figure
+# (10 M executions for a reader, 1 M for a drawing target and the script) at the rate one
+# worker runs it on this machine; FUZZ_JOBS scales them, at least one each.
+workers_at_15() {
     case $1 in
-        skeleton_json) echo 6 ;;
-        manifest) echo 4 ;;
+        skeleton_json) echo 8 ;;
+        manifest) echo 3 ;;
         *) echo 1 ;;
+    esac
+}
+workers_of() {
+    local n=$(((jobs * $(workers_at_15 "$1") + 7) / 15))
+    echo $((n < 1 ? 1 : n))
+}
+
+# The two fastest readers pass their figure in a few minutes: they stop at a sixth of the
+# time and leave their processors to the others.
+seconds_of() {
+    case $1 in
+        png_header | sound) echo $((seconds / 6 > 1 ? seconds / 6 : 1)) ;;
+        *) echo "$seconds" ;;
     esac
 }
 
@@ -50,15 +63,8 @@ samples_of() {
     esac
 }
 
-total_share=0
-for target in "${targets[@]}"; do total_share=$((total_share + $(share_of "$target"))); done
-workers_of() {
-    local n=$(((jobs * $(share_of "$1") + total_share / 2) / total_share))
-    echo $((n < 1 ? 1 : n))
-}
-
 fuzz_one() {
-    local target=$1 workers=$2
+    local target=$1 workers=$2 seconds=$3
     local fuzzer="$build/tests/fuzz/fuzz_$target"
     local corpus="$build/corpus/$target"
     local findings="$build/findings/$target"
@@ -86,7 +92,7 @@ fuzz_one() {
 }
 
 for target in "${targets[@]}"; do
-    fuzz_one "$target" "$(workers_of "$target")" &
+    fuzz_one "$target" "$(workers_of "$target")" "$(seconds_of "$target")" &
 done
 wait
 
@@ -114,7 +120,8 @@ for target in "${targets[@]}"; do
         result="LEAK CHECKS OFF in $unchecked worker(s) (see $logs)"
         status=1
     fi
-    printf '%-14s %7s %8s %14s %10s %9s  %s\n' "$target" "$workers" "$seconds" "$runs" \
-        "$((runs / seconds))" "$found" "$result"
+    took=$(seconds_of "$target")
+    printf '%-14s %7s %8s %14s %10s %9s  %s\n' "$target" "$workers" "$took" "$runs" \
+        "$((runs / took))" "$found" "$result"
 done
 exit $status

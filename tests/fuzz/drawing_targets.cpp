@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,23 @@ class Canvas {
     // Pictures decoded for one input are not kept for the next.
     void forgetPictures() {
         if (textures_) textures_->clear();
+        pagePaths_.clear();
+    }
+
+    // Pages are cached by their full path, and a mutated atlas can spell one page's path in
+    // endless ways ("./a.png", "a.png"): past a few paths the pictures start again, so that a
+    // long run's memory stays what one input needs.
+    void notePages(const Atlas& atlas) {
+        for (const AtlasPage& page : atlas.pages) pagePaths_.insert(page.path);
+        if (pagePaths_.size() > kMostPagePaths) forgetPictures();
     }
 
   private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextureCache> textures_;
+    static constexpr size_t kMostPagePaths = 8;
+    std::set<std::string> pagePaths_;
 };
 
 Canvas& frame32() {
@@ -170,6 +182,7 @@ void poseAndDraw(const std::shared_ptr<SkeletonData>& data) {
     }
     root->release();
     FramePool::instance().drain();
+    frame32().notePages(data->atlas);
 }
 
 // A refusal always says why.
@@ -255,8 +268,10 @@ int fuzzParticleDraw(const uint8_t* bytes, size_t size) {
     root->release();
     FramePool::instance().drain();
     // An embedded picture is cached under its file's name, which every input shares: it goes
-    // with its input. Pictures read from files stay, as the files do.
-    if (!config->textureImageBytes.empty()) {
+    // with its input. Pictures read from files stay, as the files do, but only for so many
+    // inputs: each picture name a mutated file makes up is remembered as missing.
+    static int inputs = 0;
+    if (!config->textureImageBytes.empty() || ++inputs % 256 == 0) {
         frame32().forgetPictures();
         frame16().forgetPictures();
     }
