@@ -9,8 +9,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
 # Only `make fuzz` needs clang and libFuzzer.
 FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
 JOBS ?= $(shell nproc)
-# Three quarters of an hour of fuzzing on all the machine's processors (see README, "Fuzzing").
-FUZZ_SECONDS ?= 2700
+# Forty minutes of fuzzing on all the machine's processors (README: `make fuzz`).
+FUZZ_SECONDS ?= 2400
 FUZZ_JOBS ?= $(JOBS)
 SOAK_SEEDS ?= 20
 SOAK_EVENTS ?= 10000

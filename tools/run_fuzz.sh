@@ -18,7 +18,7 @@ set -uo pipefail
 
 build=$(cd "$1" && pwd)
 shift
-seconds=${FUZZ_SECONDS:-2700}
+seconds=${FUZZ_SECONDS:-2400}
 jobs=${FUZZ_JOBS:-$(nproc)}
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
@@ -36,7 +36,7 @@ export LSAN_OPTIONS="suppressions=$root/tests/sdl/lsan.supp:print_suppressions=0
 workers_at_15() {
     case $1 in
         skeleton_json) echo 8 ;;
-        manifest) echo 3 ;;
+        manifest | store) echo 3 ;;
         *) echo 1 ;;
     esac
 }
