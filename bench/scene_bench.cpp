@@ -95,7 +95,11 @@ void sceneFrame(benchmark::State& state, const Screen& screen, bool dragging) {
 // Frames drawn in full by the software renderer, as a window draws them, at a window size and
 // with a number of drawing threads. One run draws a whole cycle of the screen's motion (the
 // title's rays turn half a turn in 2 s, which brings back every angle they cost; elsewhere
-// half a second) and reports its median frame (the time) and its worst.
+// half a second) and reports its median frame (the time) and its worst. A whole cycle is
+// drawn unmeasured first: the screen is reached with nothing drawn, so its pictures load
+// the first time they show (the title's character first blinks 1.4 s in) and the filler's
+// buffers grow then, which a window, drawing every frame from the start, has done
+// long before. The measured cycle is the steady one; its allocations say it is.
 struct DrawnSize {
     const char* name;
     int width, height, threads;
@@ -114,9 +118,11 @@ void drawnFrame(benchmark::State& state, const Screen& screen, const DrawnSize& 
     engine::Host& host = run.host();
     reach(host, screen);
     engine::SdlRenderer& renderer = run.video()->renderer();
-    host.frame();
-    renderer.settle();
     const int frames = screen.name == "title" ? 120 : 30;
+    for (int i = 0; i < frames; ++i) {
+        host.frame();
+        renderer.settle();
+    }
     std::vector<double> times(static_cast<size_t>(frames));
     uint64_t allocations = 0;
     for (auto _ : state) {

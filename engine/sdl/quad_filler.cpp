@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -9,15 +10,20 @@
 #endif
 
 #include "engine/sdl/band_workers.h"
+#include "engine/sdl/clear_blocks.h"
+#include "engine/sdl/tile_marks.h"
 
 // The per-pixel steps are inlined into the loops that call them, which the compiler does not
 // always do by itself once every mode has its own copy of the loops.
+// A path of its own stays out of line, leaving the loops of the path beside it as they are.
 #if defined(__GNUC__)
 #define FILLER_INLINE inline __attribute__((always_inline))
 #define FILLER_INLINE_LAMBDA __attribute__((always_inline))
+#define FILLER_OUT_OF_LINE __attribute__((noinline))
 #else
 #define FILLER_INLINE inline
 #define FILLER_INLINE_LAMBDA
+#define FILLER_OUT_OF_LINE
 #endif
 
 namespace engine {
@@ -33,6 +39,12 @@ constexpr double kPixelsWorthSplitting = 262144;
 constexpr double kShareOfACopiedPixel = 0.25;
 // Quads held at most before they are filled (see holdQuads).
 constexpr size_t kMostHeldQuads = 256;
+// The same when the last is an exact rectangle: many more are held, so that those covered by
+// others above are found and left out (see fillSlices)...
+constexpr size_t kMostHeldRectangles = 16384;
+// ...when they cover the frame this many times over: looking for the hidden ones costs about
+// as much as copying a small picture's rows.
+constexpr double kRectanglesWorthCulling = 8;
 // The same for a frame whose last held shape is a mesh's triangle.
 constexpr size_t kMostHeldTriangles = 16384;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
@@ -262,6 +274,13 @@ FILLER_INLINE void keepInside(double k, double c, double& lo, double& hi) {
     lo = std::max(lo, onGrid(a)), hi = std::min(hi, onGrid(b));
 }
 
+// Each drawing thread's scratch: three rows of the target's width, and a few words past the
+// last, which a row stretched eight texels at a time may spill into.
+constexpr size_t kScratchSpill = 8;
+constexpr size_t scratchPerBand(int width) {
+    return size_t{3} * static_cast<size_t>(width) + kScratchSpill;
+}
+
 struct Job {
     PixelTarget target;
     Prepared* quads;  // the copy step marks the ones that leave no mark
@@ -272,7 +291,14 @@ struct Job {
     const uint32_t* order;
     const uint32_t* sliceStart;
     int slices;
-    uint32_t* scratch;  // three rows of the target's width for each drawing thread
+    uint32_t* scratch;  // scratchPerBand(width) words for each drawing thread
+    // For each entry of `order`, whether the quad shows in that slice (see fillSlices), and
+    // for each drawing thread, a slice's rows of the pixels already covered and their common
+    // part (see showsPast), coverWords words a row and a spare.
+    uint8_t* shows;
+    uint64_t* cover;
+    int coverWords;
+    bool cull;  // looks for hidden exact rectangles
     std::atomic<size_t> nextQuad{0};
     std::atomic<int> nextSlice{0};
 };
@@ -353,6 +379,50 @@ void keepSteps(int64_t value, int64_t step, int64_t low, int64_t high, int& lo, 
     lo = f, hi = l + 1;
 }
 
+// A stretch of a turned run whose texel coordinates stay inside the picture, blended or added,
+// four pixels at a time: where the texel under the first of them lies in a clear block at
+// least two blocks from any that shows, the pixels that stay among the clear blocks are passed
+// over without reading their texels (a turning picture of rays is mostly clear between them).
+template <QuadBlend B, bool Table>
+void fillPassingClear(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv,
+                      int64_t dv, const uint32_t* texels, int width, const Prepared& q) {
+    int x = from;
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        // Steps that move less than a block's side all told: a block d away from the texel
+        // under a pixel is at least (d - 1) of those further along.
+        const int64_t stride = std::max(std::abs(du), std::abs(dv));
+        const int64_t perBlock =
+            stride > 0 ? (int64_t{1} << (kClearBlockShift + 16)) / stride : int64_t{to - from};
+        const int8_t* blocks = q.picture->clearBlocks.data();
+        const int64_t across = q.picture->clearBlocksAcross;
+        const __m128i lanes = four::lanesOf(q.colour);
+        while (x + 4 <= to) {
+            int64_t iu = fu >> 16, iv = fv >> 16;
+            const int d = blocks[(iv >> kClearBlockShift) * across + (iu >> kClearBlockShift)];
+            if (d >= 2) {
+                const int n = static_cast<int>(std::min<int64_t>((d - 1) * perBlock + 1, to - x));
+                x += n, fu += n * du, fv += n * dv;
+                continue;
+            }
+            uint32_t t[4];
+            for (uint32_t& texel : t) {
+                iu = fu >> 16, iv = fv >> 16;
+                texel = texels[iv * width + iu];
+                fu += du, fv += dv;
+            }
+            four::putTexels<B, Table>(
+                row + x,
+                _mm_setr_epi32(static_cast<int>(t[0]), static_cast<int>(t[1]),
+                               static_cast<int>(t[2]), static_cast<int>(t[3])),
+                lanes);
+            x += 4;
+        }
+    }
+#endif
+    fillRun<B, Table, false, false>(row, x, to, fu, du, fv, dv, texels, width, q);
+}
+
 // One row's run of a turned quad: the stretch whose texel coordinates stay inside the
 // picture (most of it) samples without keeping them there, the ends with.
 template <QuadBlend B, bool Table>
@@ -363,8 +433,12 @@ void fillTurnedRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int6
     keepSteps(fv, dv, int64_t{q.minV} << 16, (int64_t{q.maxV} << 16) + 0xFFFF, lo, hi);
     if (lo >= hi) return fillRun<B, Table, false>(row, from, to, fu, du, fv, dv, texels, width, q);
     fillRun<B, Table, false>(row, from, from + lo, fu, du, fv, dv, texels, width, q);
-    fillRun<B, Table, false, false>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv, dv,
-                                    texels, width, q);
+    if ((B == QuadBlend::blend || B == QuadBlend::add) && !q.picture->clearBlocks.empty())
+        fillPassingClear<B, Table>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv, dv,
+                                   texels, width, q);
+    else
+        fillRun<B, Table, false, false>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv,
+                                        dv, texels, width, q);
     fillRun<B, Table, false>(row, from + hi, to, fu + hi * du, du, fv + hi * dv, dv, texels, width,
                              q);
 }
@@ -453,6 +527,40 @@ const uint32_t* sourceOf(const Job& job, const Prepared& q, bool& table) {
     return picture.argb.data();
 }
 
+// The first i in [from, to) whose bit in `bits` (bit i % 64 of word i / 64) is `value`; `to`
+// when there is none.
+FILLER_INLINE int nextBit(const uint64_t* bits, int from, int to, bool value) {
+    while (from < to) {
+        const uint64_t word = (value ? bits[from / 64] : ~bits[from / 64]) >> (from % 64);
+        if (word) return std::min(to, from + std::countr_zero(word));
+        from = (from / 64 + 1) * 64;
+    }
+    return to;
+}
+
+// `count` texels from texel `u` of a row whose opaque and clear texels the bits tell, blended
+// at full colour onto `row` as they are: clear ones are passed over, opaque ones copied, only
+// the others blended (a keyed picture has none).
+void blendByRuns(uint32_t* row, int count, const uint32_t* texels, int u, const uint64_t* solid,
+                 const uint64_t* shown, const Colour& colour) {
+    const int end = u + count;
+    for (int i = u; i < end;) {
+        const int first = nextBit(shown, i, end, true);
+        if (first >= end) return;
+        const int solidEnd = nextBit(solid, first, end, false);
+        if (solidEnd > first) {
+            std::copy_n(texels + (first - u), solidEnd - first, row + (first - u));
+            i = solidEnd;
+            continue;
+        }
+        const int partEnd =
+            std::min(nextBit(solid, first, end, true), nextBit(shown, first, end, false));
+        copyRun<QuadBlend::blend, true, false>(row + (first - u), partEnd - first,
+                                               texels + (first - u), colour);
+        i = partEnd;
+    }
+}
+
 // The rows [top, bottom) of an exact rectangle: whole texels to whole pixels.
 template <QuadBlend B>
 void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
@@ -463,6 +571,10 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
     const int w = q.picture->width;
     const int skipped = from - q.x0;
     const int firstU = q.mirrorX ? q.u0Texel + q.cols - 1 - skipped : q.u0Texel + skipped;
+    const Texels& picture = *q.picture;
+    const bool byRuns = B == QuadBlend::blend && table && q.copy < 0 && !q.mirrorX &&
+                        !picture.solidRows.empty() && !picture.shownRows.empty();
+    const int texelWords = (w + 63) / 64;
     for (int y = top; y < bottom; ++y) {
         const int down = y - q.y0;
         const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
@@ -473,6 +585,11 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
         const int count = to - from;
         if (B == QuadBlend::copy && table && !q.mirrorX)
             std::copy_n(texels, count, row);
+        else if (byRuns)
+            blendByRuns(row, count, texels, firstU,
+                        picture.solidRows.data() + static_cast<ptrdiff_t>(v) * texelWords,
+                        picture.shownRows.data() + static_cast<ptrdiff_t>(v) * texelWords,
+                        q.colour);
         else if (table && q.mirrorX)
             copyRun<B, true, true>(row, count, texels, q.colour);
         else if (table)
@@ -490,12 +607,99 @@ FILLER_INLINE int64_t floorOf(double x) {
     return t - (static_cast<double>(t) > x);
 }
 
-// The rows [top, bottom) of a quad that is neither turned nor sheared: every row covers the
-// same pixels and samples the same columns of texels, worked out once into `columns`; rows
-// of the same texels share that row stretched out to the quad's width (`stretched`), which
-// is then copied, blended or added as it stands.
+// Whether a texel ready for the mode changes the pixel it lands on: an added one only with
+// some colour, a blended one only with some alpha. In the other modes every texel does.
 template <QuadBlend B>
-void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uint32_t* scratch) {
+FILLER_INLINE bool texelShows(uint32_t t) {
+    if constexpr (B == QuadBlend::add) return (t & 0x00FFFFFFu) != 0;
+    if constexpr (B == QuadBlend::blend) return (t >> 24) != 0;
+    return true;
+}
+
+// Narrows the texel columns [first, last] of `line` to those from the first to the last
+// that shows; false when none does. A particle's picture is mostly clear around its edges.
+template <QuadBlend B>
+FILLER_INLINE bool shownColumns(const uint32_t* line, int& first, int& last) {
+    while (first <= last && !texelShows<B>(line[first])) ++first;
+    while (last >= first && !texelShows<B>(line[last])) --last;
+    return first <= last;
+}
+
+// Fills the pixels [start, end) of `stretched` with texel `t`, eight at least (most runs of
+// a magnified picture are no longer): what spills past `end` goes into the next run, which
+// is filled after, or the spare words after the row.
+FILLER_INLINE void fillRunOf(uint32_t* stretched, int start, int end, uint32_t t) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(t));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + start), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + start + 4), four);
+    for (int x = start + 8; x < end; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(stretched + x), four);
+#else
+    std::fill(stretched + start, stretched + end, t);
+#endif
+}
+
+// `count` texels ready for the mode onto `count` pixels of each of `rows` rows, `pitch`
+// bytes apart: rows of a quad that sample the same texels take each texel once for all.
+template <QuadBlend B>
+void putRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_t* texels,
+             const Colour& colour) {
+    auto rowAt = [&](int r) FILLER_INLINE_LAMBDA {
+        return reinterpret_cast<uint32_t*>(first + r * pitch);
+    };
+    if constexpr (B == QuadBlend::copy) {
+        for (int r = 0; r < rows; ++r) std::copy_n(texels, count, rowAt(r));
+        return;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        for (; x + 4 <= count; x += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x));
+            if constexpr (B == QuadBlend::blend) {
+                if (four::noneShows(t)) continue;
+                if (four::allCover(t)) {
+                    for (int r = 0; r < rows; ++r)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(rowAt(r) + x), t);
+                    continue;
+                }
+            }
+            for (int r = 0; r < rows; ++r) {
+                auto* at = reinterpret_cast<__m128i*>(rowAt(r) + x);
+                _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+            }
+        }
+        // The last few as the last four, those already put cleared: a clear texel added or
+        // blended leaves its pixel as it is.
+        if (const int left = count - x; left > 0 && count >= 4) {
+            x = count - 4;
+            const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+            const __m128i t =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + x)),
+                              _mm_cmpgt_epi32(lanes, _mm_set1_epi32(3 - left)));
+            for (int r = 0; r < rows; ++r) {
+                auto* at = reinterpret_cast<__m128i*>(rowAt(r) + x);
+                _mm_storeu_si128(at, four::put<B>(_mm_loadu_si128(at), t));
+            }
+            return;
+        }
+    }
+#endif
+    for (int r = 0; r < rows; ++r)
+        copyRun<B, true, false>(rowAt(r) + x, count - x, texels + x, colour);
+}
+
+// The rows [top, bottom) of a quad that is neither turned nor sheared: every row covers the
+// same pixels and samples the same columns of texels, worked out once; each run of rows of
+// the same texels has that row stretched out to the quad's width (`stretched`), then
+// copied, blended or added as it stands onto all of them. A picture shown at twice its size
+// or larger stretches as runs, each texel filling the pixels it covers (`ends`, where each
+// column's pixels end), from the row's first texel that shows to its last; a smaller one
+// picks each pixel's texel (`columns`).
+template <QuadBlend B>
+FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom,
+                                        uint32_t* scratch) {
     const Texels& picture = *q.picture;
     const int w = picture.width;
     const double texelsU = w * kSubTexel, texelsV = picture.height * kSubTexel;
@@ -508,43 +712,116 @@ void fillUprightRows(const Job& job, const Prepared& q, int top, int bottom, uin
     bool table;
     const uint32_t* source = sourceOf<B>(job, q, table);
     auto* columns = reinterpret_cast<int32_t*>(scratch);
-    uint32_t* stretched = scratch + job.target.width;
-    // A picture modulated as it goes has each row of texels it stretches modulated first
-    // (the picture's own texels stay in the cache; a modulated copy of it would not).
-    const int texelSpan = q.maxU - q.minU + 1;
-    const bool rowByRow = !table && texelSpan <= job.target.width;
-    uint32_t* modulatedRow = scratch + 2 * job.target.width - q.minU;
+    int32_t* ends = columns;
     const double px = from + 0.5;
-    int64_t u = floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
+    const int64_t u =
+        floorOf((q.partU + (q.ux * px + q.uy * (top + 0.5) + q.u0) * q.spanU) * texelsU);
     const int64_t du = std::llround(q.ux * q.spanU * texelsU);
-    for (int x = from; x < to; ++x, u += du)
-        columns[x] = static_cast<int32_t>(std::clamp<int64_t>(u >> 16, q.minU, q.maxU));
-    int64_t stretchedV = -1;
-    constexpr double kSlack = 1e-9;  // as keepInside allows for a row along an edge
-    for (int y = top; y < bottom; ++y) {
-        const double cv = q.vy * (y + 0.5) + q.v0;
-        if (!(cv >= -kSlack && cv <= 1 + kSlack)) continue;
-        const int64_t v =
-            std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV, q.maxV);
-        if (v != stretchedV) {
-            const uint32_t* line = source + v * w;
-            if (rowByRow) {
-                modulateAll<B>(line + q.minU, static_cast<size_t>(texelSpan), q.colour,
-                               modulatedRow + q.minU);
-                line = modulatedRow;
-            }
-            for (int x = from; x < to; ++x) stretched[x] = line[columns[x]];
-            stretchedV = v;
+    const int count = to - from;
+    auto columnAt = [&](int64_t k) {
+        return static_cast<int32_t>(std::clamp<int64_t>((u + k * du) >> 16, q.minU, q.maxU));
+    };
+    // Texels at least two pixels wide are stretched as runs; narrower ones picked one by one.
+    const bool runs = du > 0 && 2 * du <= static_cast<int64_t>(kSubTexel);
+    // A picture modulated as it goes, shown at its size or larger, has each row of texels it
+    // stretches modulated first (the picture's own texels stay in the cache; a modulated copy
+    // of it would not); a smaller one, fewer pixels than texels, modulates its pixels.
+    const int texelSpan = q.maxU - q.minU + 1;
+    const bool rowByRow =
+        !table && du > 0 && du <= static_cast<int64_t>(kSubTexel) && texelSpan <= job.target.width;
+    // Texels ready for the mode, whose clear ones can be told and left out.
+    const bool ready = table || rowByRow;
+    uint32_t* modulatedRow = scratch + job.target.width - q.minU;
+    uint32_t* stretched = scratch + 2 * job.target.width;  // the last: it may spill
+    const int32_t firstColumn = columnAt(0), lastColumn = columnAt(count - 1);
+    if (runs) {
+        // Column c's pixels end at the first step k where u + k * du reaches column c + 1;
+        // from one column to the next, k grows by 65536 / du rounded down, or by one more.
+        const int64_t least = (int64_t{1} << 16) / du;
+        int64_t k = ((int64_t{firstColumn + 1} << 16) - u + du - 1) / du;
+        for (int32_t c = firstColumn; c < lastColumn; ++c) {
+            ends[c - firstColumn] = from + static_cast<int32_t>(k);
+            k += least;
+            if (u + k * du < int64_t{c + 2} << 16) ++k;
         }
-        auto* row = reinterpret_cast<uint32_t*>(job.target.pixels +
-                                                static_cast<ptrdiff_t>(y) * job.target.pitch) +
-                    from;
-        if (B == QuadBlend::copy && (table || rowByRow))
-            std::copy(stretched + from, stretched + to, row);
-        else if (table || rowByRow)
-            copyRun<B, true, false>(row, to - from, stretched + from, q.colour);
-        else
-            copyRun<B, false, false>(row, to - from, stretched + from, q.colour);
+        ends[lastColumn - firstColumn] = to;
+    } else {
+        for (int x = from; x < to; ++x) columns[x] = columnAt(x - from);
+    }
+    auto startOf = [&](int32_t c) { return c == firstColumn ? from : ends[c - firstColumn - 1]; };
+    const int32_t lowColumn = std::min(firstColumn, lastColumn);
+    const int32_t highColumn = std::max(firstColumn, lastColumn);
+
+    // Stretches texel row v into `stretched`; the pixels [shownFrom, shownTo) show.
+    int shownFrom = from, shownTo = to;
+    auto stretch = [&](int64_t v) {
+        const uint32_t* line = source + v * w;
+        int first = lowColumn, last = highColumn;
+        if (rowByRow) {
+            // A clear texel is clear whatever the colour, where clear ones leave no mark.
+            if constexpr (B == QuadBlend::add || B == QuadBlend::blend) {
+                while (runs && first <= last && line[first] >> 24 == 0) ++first;
+                while (runs && last >= first && line[last] >> 24 == 0) --last;
+            }
+            if (first > last) return void(shownFrom = shownTo = from);
+            // Four at a time to the end: the texels taken in beside are the row's own.
+            const int whole = (last - first + 4) & ~3;
+            if (first + whole - 1 <= highColumn)
+                last = first + whole - 1;
+            else if (last - whole + 1 >= lowColumn)
+                first = last - whole + 1;
+            modulateAll<B>(line + first, static_cast<size_t>(last - first + 1), q.colour,
+                           modulatedRow + first);
+            line = modulatedRow;
+        }
+        // Looked for where texels are wide enough for what is passed over to pay.
+        if (ready && runs && !shownColumns<B>(line, first, last))
+            return void(shownFrom = shownTo = from);
+        if (runs) {
+            shownFrom = startOf(first), shownTo = ends[last - firstColumn];
+            for (int32_t c = first, start = shownFrom; c <= last; ++c) {
+                const int end = ends[c - firstColumn];
+                fillRunOf(stretched, start, end, line[c]);
+                start = end;
+            }
+        } else {
+            auto shown = [&](int x) { return columns[x] >= first && columns[x] <= last; };
+            shownFrom = from, shownTo = to;
+            while (shownFrom < to && !shown(shownFrom)) ++shownFrom;
+            while (shownTo > shownFrom && !shown(shownTo - 1)) --shownTo;
+            for (int x = shownFrom; x < shownTo; ++x) stretched[x] = line[columns[x]];
+        }
+    };
+    // The texel row each pixel row samples, -1 for a row outside the quad.
+    constexpr double kSlack = 1e-9;  // as keepInside allows for a row along an edge
+    auto texelRowOf = [&](int y) -> int64_t {
+        const double cv = q.vy * (y + 0.5) + q.v0;
+        if (!(cv >= -kSlack && cv <= 1 + kSlack)) return -1;
+        return std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV,
+                                   q.maxV);
+    };
+    int64_t v = texelRowOf(top);
+    for (int y = top; y < bottom;) {
+        int end = y + 1;
+        int64_t next = -1;
+        while (end < bottom && (next = texelRowOf(end)) == v) ++end;
+        if (v >= 0) {
+            stretch(v);
+            if (shownFrom < shownTo) {
+                uint8_t* first = job.target.pixels + static_cast<ptrdiff_t>(y) * job.target.pitch +
+                                 static_cast<ptrdiff_t>(shownFrom) * 4;
+                if (ready) {
+                    putRows<B>(first, job.target.pitch, end - y, shownTo - shownFrom,
+                               stretched + shownFrom, q.colour);
+                } else {
+                    for (int r = y; r < end; ++r)
+                        copyRun<B, false, false>(
+                            reinterpret_cast<uint32_t*>(first + (r - y) * job.target.pitch),
+                            shownTo - shownFrom, stretched + shownFrom, q.colour);
+                }
+            }
+        }
+        y = end, v = next;
     }
 }
 
@@ -652,25 +929,130 @@ void copyPictures(void* context, int /*band*/, int /*bands*/) {
     }
 }
 
+// The bits of pixels [from, to) in word `w` of a row of pixel bits.
+FILLER_INLINE uint64_t spanBits(int w, int from, int to) {
+    const int lo = std::max(from - w * 64, 0), hi = std::min(to - w * 64, 64);
+    if (lo >= hi) return 0;
+    return (~uint64_t{0} >> (64 - (hi - lo))) << lo;
+}
+
+// Bits of texels [start, start + 64) of a row of `words` words of texel bits (0 outside).
+FILLER_INLINE uint64_t texelBits(const uint64_t* row, int words, int start) {
+    if (start <= -64 || start >= words * 64) return 0;
+    if (start < 0) return row[0] << -start;
+    const int w = start / 64, s = start % 64;
+    uint64_t bits = row[w] >> s;
+    if (s && w + 1 < words) bits |= row[w + 1] << (64 - s);
+    return bits;
+}
+
+// Whether the rows [top, bottom) of an exact rectangle show anywhere in the slice of rows
+// [sliceTop, sliceBottom), whose pixels already covered from above are `cover` (a row of
+// `stride` words for each row, then a row of the pixels covered in every row; a spare word
+// ends each); when it shows, the pixels it replaces whatever lies below are added to them.
+bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom, uint64_t* cover,
+               int stride) {
+    const int top = std::max(sliceTop, q.top), bottom = std::min(sliceBottom, q.bottom);
+    const int from = std::max(0, q.x0), to = std::min(job.target.width, q.x0 + q.cols);
+    if (top >= bottom || from >= to || !q.leavesAMark) return false;
+    const int w0 = from / 64, w1 = (to - 1) / 64;
+    uint64_t* everyRow = cover + static_cast<ptrdiff_t>(kSliceRows) * stride;
+    uint64_t* first = cover + static_cast<ptrdiff_t>(top - sliceTop) * stride;
+    const ptrdiff_t rows = bottom - top;
+    // Pictures up to 64 pixels wide touch two words of a row at most: those in registers.
+    const bool narrow = w1 - w0 < 2;
+    const uint64_t m0 = spanBits(w0, from, to), m1 = narrow ? spanBits(w0 + 1, from, to) : 0;
+    const Texels& picture = *q.picture;
+    const int texelWords = (picture.width + 63) / 64;
+    const int firstTexel = q.u0Texel + w0 * 64 - q.x0;
+    auto texelRow = [&](ptrdiff_t y) {
+        const int down = top + static_cast<int>(y) - q.y0;
+        return static_cast<ptrdiff_t>(q.mirrorY ? q.v0Texel + q.rows - 1 - down
+                                                : q.v0Texel + down) *
+               texelWords;
+    };
+    // Blended or added, a clear texel leaves its pixel as it is: only the others need to show.
+    const bool byTexel = (q.blend == QuadBlend::blend || q.blend == QuadBlend::add) && !q.mirrorX &&
+                         !picture.shownRows.empty();
+    bool shows = false;
+    if (narrow) {
+        if (!((~everyRow[w0] & m0) | (~everyRow[w0 + 1] & m1))) return false;
+        for (ptrdiff_t y = 0; y < rows && !shows; ++y) {
+            const uint64_t* row = first + y * stride + w0;
+            uint64_t a = m0, b = m1;
+            if (byTexel) {
+                const uint64_t* shown = picture.shownRows.data() + texelRow(y);
+                a &= texelBits(shown, texelWords, firstTexel);
+                b &= texelBits(shown, texelWords, firstTexel + 64);
+            }
+            shows = ((~row[0] & a) | (~row[1] & b)) != 0;
+        }
+    } else {
+        for (ptrdiff_t y = 0; y < rows && !shows; ++y)
+            for (int w = w0; w <= w1 && !shows; ++w)
+                shows = (~first[y * stride + w] & spanBits(w, from, to)) != 0;
+    }
+    if (!shows) return false;
+    // Copied texels replace the pixel; blended ones do where they are opaque at full alpha.
+    const bool replaces =
+        q.blend == QuadBlend::copy || (q.blend == QuadBlend::blend && q.colour.a == 255);
+    if (!replaces) return true;
+    const bool whole = q.blend == QuadBlend::copy;
+    if (!whole && (q.mirrorX || picture.solidRows.empty())) return true;
+    for (ptrdiff_t y = 0; y < rows; ++y) {
+        uint64_t* row = first + y * stride;
+        if (whole && narrow) {
+            row[w0] |= m0, row[w0 + 1] |= m1;
+            continue;
+        }
+        if (whole) {
+            for (int w = w0; w <= w1; ++w) row[w] |= spanBits(w, from, to);
+            continue;
+        }
+        const uint64_t* solid = picture.solidRows.data() + texelRow(y);
+        if (narrow) {
+            row[w0] |= texelBits(solid, texelWords, firstTexel) & m0;
+            row[w0 + 1] |= texelBits(solid, texelWords, firstTexel + 64) & m1;
+            continue;
+        }
+        for (int w = w0; w <= w1; ++w)
+            row[w] |=
+                texelBits(solid, texelWords, firstTexel + (w - w0) * 64) & spanBits(w, from, to);
+    }
+    const ptrdiff_t sliceRows = sliceBottom - sliceTop;
+    for (int w = w0; w <= w1; ++w) {
+        uint64_t all = ~uint64_t{0};
+        for (ptrdiff_t y = 0; y < sliceRows; ++y) all &= cover[y * stride + w];
+        everyRow[w] = all;
+    }
+    return true;
+}
+
 // Takes slices until none is left, filling the share of each of every quad that touches it,
-// in order. All copies are made before any quad is filled.
+// in order. All copies are made before any quad is filled. An exact rectangle whose pixels
+// in the slice are all replaced by those above it is never seen, and not filled.
 void fillSlices(void* context, int band, int /*bands*/) {
     Job& job = *static_cast<Job*>(context);
-    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * 3 * job.target.width;
+    uint32_t* scratch = job.scratch + static_cast<size_t>(band) * scratchPerBand(job.target.width);
+    const int stride = job.coverWords + 1;
+    uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         const int top = slice * kSliceRows, bottom = top + kSliceRows;
         const int shown = std::min(bottom, job.target.height);
-        // Quads below the last one that replaces the whole slice are never seen.
+        const uint32_t end = job.sliceStart[slice + 1];
+        // Top down: quads below the last one that replaces the whole slice are never seen.
+        std::fill_n(cover, static_cast<size_t>(kSliceRows + 1) * stride, 0);
         uint32_t first = job.sliceStart[slice];
-        for (uint32_t k = job.sliceStart[slice + 1]; k-- > first;) {
+        for (uint32_t k = end; k-- > first;) {
             const Prepared& q = job.quads[job.order[k]];
+            job.shows[k] = !job.cull || !q.exact || showsPast(job, q, top, shown, cover, stride);
             if (q.hidesRows && q.leavesAMark && q.top <= top && q.bottom >= shown) {
                 first = k;
                 break;
             }
         }
-        for (uint32_t k = first; k < job.sliceStart[slice + 1]; ++k)
-            fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
+        for (uint32_t k = first; k < end; ++k)
+            if (job.shows[k]) fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
     }
 }
 
@@ -708,15 +1090,21 @@ void setPart(const TexturedQuad& q, const Texels& picture, Prepared& p) {
 
 // An exact rectangle: neither turned nor scaled, its part whole texels.
 bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
-    int u0, v0, cols, rows, acrossTexels, downTexels;
-    if (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
-        !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
-        !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
-        !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
-        !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
-        !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
-        cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
-        u0 + cols > picture.width || v0 + rows > picture.height)
+    int u0 = 0, v0 = 0, cols = picture.width, rows = picture.height, acrossTexels, downTexels;
+    // The whole picture at its own size (most sprites) needs no rounding to tell.
+    const bool asItIs = q.partLeft == 0 && q.partTop == 0 && q.partRight == 1 &&
+                        q.partBottom == 1 && q.acrossY == 0 && q.downX == 0 &&
+                        std::abs(q.acrossX) == static_cast<float>(picture.width) &&
+                        std::abs(q.downY) == static_cast<float>(picture.height);
+    if (!asItIs &&
+        (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
+         !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
+         !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
+         !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
+         !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
+         !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
+         cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
+         u0 + cols > picture.width || v0 + rows > picture.height))
         return false;
     const double left = std::min<double>(q.originX, q.originX + q.acrossX);
     const double top = std::min<double>(q.originY, q.originY + q.downY);
@@ -740,7 +1128,11 @@ struct Held {
     std::vector<Prepared> quads;
     size_t copied = 0;  // texels of modulated copies the quads need
     double pixels = 0;
+    double exactPixels = 0;      // of exact rectangles
+    TileMarks* marks = nullptr;  // see markFills
     std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
+    std::vector<uint8_t> shows;
+    std::vector<uint64_t> cover;
 };
 
 Held& held() {
@@ -891,10 +1283,24 @@ void fillHeld(Held& h) {
     }
     const bool split = h.pixels >= kPixelsWorthSplitting;
     BandWorkers& workers = BandWorkers::instance();
-    const size_t scratch = size_t{3} * h.target.width * (split ? workers.bands() : 1);
+    const size_t scratch = scratchPerBand(h.target.width) * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
-    Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
-            h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
+    if (h.shows.size() < h.order.size()) h.shows.resize(h.order.size());
+    const int coverWords = (h.target.width + 63) / 64;
+    const size_t cover = size_t{kSliceRows + 1} * (coverWords + 1) * (split ? workers.bands() : 1);
+    if (h.cover.size() < cover) h.cover.resize(cover);
+    Job job{h.target,
+            h.quads.data(),
+            h.quads.size(),
+            h.copies.data(),
+            h.order.data(),
+            h.sliceStart.data(),
+            slices,
+            h.scratch.data(),
+            h.shows.data(),
+            h.cover.data(),
+            coverWords,
+            h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height};
     if (!split) {
         if (h.copied) copyPictures(&job, 0, 1);
         fillSlices(&job, 0, 1);
@@ -905,11 +1311,12 @@ void fillHeld(Held& h) {
     h.quads.clear();
     h.copied = 0;
     h.pixels = 0;
+    h.exactPixels = 0;
 }
 
 // One texel of white, which a colour modulates into that colour.
 const Texels& whiteTexel() {
-    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}};
+    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}, {}, {}, {}, 0};
     return white;
 }
 
@@ -917,6 +1324,19 @@ const Texels& whiteTexel() {
 
 void premultiply(Texels& picture) {
     picture.premultiplied.clear();
+    picture.solidRows.clear();
+    picture.shownRows.clear();
+    if (picture.width > 0 && picture.argb.size() == size_t(picture.width) * picture.height) {
+        const size_t width = static_cast<size_t>(picture.width), words = (width + 63) / 64;
+        picture.solidRows.assign(words * picture.height, 0);
+        picture.shownRows.assign(words * picture.height, 0);
+        for (size_t i = 0; i < picture.argb.size(); ++i) {
+            const size_t word = i / width * words + i % width / 64;
+            const uint64_t bit = uint64_t{1} << (i % width % 64);
+            if (picture.argb[i] >> 24 == 255) picture.solidRows[word] |= bit;
+            if (picture.argb[i] >> 24 != 0) picture.shownRows[word] |= bit;
+        }
+    }
     const bool opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
                                     [](uint32_t t) { return t >> 24 == 255; });
     if (opaque) return;
@@ -926,6 +1346,24 @@ void premultiply(Texels& picture) {
 }
 
 namespace {
+
+// The columns [lo, hi) of pixels a prepared shape may touch (a pixel more either side).
+void columnsOf(const TexturedQuad& q, const Prepared& p, int& lo, int& hi) {
+    if (p.exact) {
+        lo = p.x0, hi = p.x0 + p.cols;
+        return;
+    }
+    const float xs[] = {q.originX, q.originX + q.acrossX, q.originX + q.downX,
+                        q.originX + q.acrossX + q.downX};
+    lo = static_cast<int>(std::clamp(std::floor(*std::min_element(xs, xs + 4)), -1e9f, 1e9f)) - 1;
+    hi = static_cast<int>(std::clamp(std::ceil(*std::max_element(xs, xs + 4)), -1e9f, 1e9f)) + 1;
+}
+void columnsOf(const TexturedTriangle& t, const Prepared&, int& lo, int& hi) {
+    lo = static_cast<int>(std::clamp(std::floor(std::min({t.x[0], t.x[1], t.x[2]})), -1e9f, 1e9f)) -
+         1;
+    hi = static_cast<int>(std::clamp(std::ceil(std::max({t.x[0], t.x[1], t.x[2]})), -1e9f, 1e9f)) +
+         1;
+}
 
 // Quads or triangles, collected when the target is held, else filled at once.
 template <typename Shape>
@@ -945,14 +1383,24 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
         h.target = target;
     }
     for (size_t i = 0; i < count; ++i) {
-        Prepared p;
-        if (!prepare(shapes[i], picture, blend, target, h.copied, p)) continue;
+        Prepared& p = h.quads.emplace_back();  // readied in place: it is large
+        if (!prepare(shapes[i], picture, blend, target, h.copied, p)) {
+            h.quads.pop_back();
+            continue;
+        }
+        if (later && h.marks) {
+            int lo, hi;
+            columnsOf(shapes[i], p, lo, hi);
+            h.marks->mark(lo, p.top, hi, p.bottom);
+        }
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
-        h.quads.push_back(p);
+        if (p.exact) h.exactPixels += p.area;
         // A crowd of small pictures is filled a batch at a time, which the cache still holds;
         // a mesh's triangles, small parts of one page, are filled in the frame's one pass.
-        if (later && h.quads.size() >= (p.triangle ? kMostHeldTriangles : kMostHeldQuads))
-            fillHeld(h);
+        const size_t most = p.triangle ? kMostHeldTriangles
+                            : p.exact  ? kMostHeldRectangles
+                                       : kMostHeldQuads;
+        if (later && h.quads.size() >= most) fillHeld(h);
     }
     if (later) return;
     fillHeld(h);
@@ -986,13 +1434,19 @@ void holdQuads(const PixelTarget& target) {
 }
 
 void fillHeldQuads() {
-    fillHeld(held());
+    Held& h = held();
+    if (h.marks) h.marks->markAll();
+    fillHeld(h);
 }
 
 void releaseQuads() {
     Held& h = held();
     fillHeld(h);
     h.holding = false;
+}
+
+void markFills(TileMarks* marks) {
+    held().marks = marks;
 }
 
 }  // namespace engine

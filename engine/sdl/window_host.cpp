@@ -12,8 +12,10 @@
 #include "engine/core/platform/log.h"
 #include "engine/core/platform/shown_text.h"
 #include "engine/core/scene/director.h"
+#include "engine/sdl/band_workers.h"
 #include "engine/sdl/deferred_audio.h"
 #include "engine/sdl/desktop_activity.h"
+#include "engine/sdl/drawing_threads.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/sdl/window_events.h"
 #include "engine/sdl/window_renderer.h"
@@ -27,25 +29,44 @@ bool invisibleDriver(const char* driver) {
 }
 
 // Keeps frames at the director's interval in real time; slower while in the background,
-// where nothing is drawn.
+// where nothing is drawn. Draws on as many threads as the frames' work needs (see
+// DrawingThreads), the machine's most at most; gives the drawing threads back as it found
+// them when done.
 class FramePacer {
   public:
-    explicit FramePacer(double speed) : speed_(speed) {}
+    explicit FramePacer(double speed)
+        : speed_(speed), machineBands_(BandWorkers::instance().bands()), threads_(machineBands_) {
+        BandWorkers::instance().setBands(threads_.threads());
+    }
+    ~FramePacer() { BandWorkers::instance().setBands(machineBands_); }
+    FramePacer(const FramePacer&) = delete;
+    FramePacer& operator=(const FramePacer&) = delete;
+
     void wait(double interval, bool background) {
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 now = SDL_GetPerformanceCounter();
         const double step = background ? 0.1 : (interval > 0 ? interval : 1.0 / 60) / speed_;
+        if (woke_ != 0) {
+            const double work = static_cast<double>(now - woke_) / frequency;
+            const int threads = threads_.threads();
+            if (threads_.afterFrame(work, step) != threads)
+                BandWorkers::instance().setBands(threads_.threads());
+        }
         if (next_ == 0 || now > next_ + static_cast<Uint64>(0.25 * frequency)) next_ = now;
         next_ += static_cast<Uint64>(step * frequency);
         if (next_ > now) {
             const double ms = static_cast<double>(next_ - now) * 1000 / frequency;
             SDL_Delay(static_cast<Uint32>(std::floor(ms)));
         }
+        woke_ = SDL_GetPerformanceCounter();
     }
 
   private:
     double speed_;
     Uint64 next_ = 0;
+    Uint64 woke_ = 0;  // when the frame now being worked on began
+    int machineBands_;
+    DrawingThreads threads_;
 };
 
 // What the self-playing demo plays through in a window: the window's frames, and an end as

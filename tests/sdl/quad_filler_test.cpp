@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/sdl/band_workers.h"
+#include "engine/sdl/clear_blocks.h"
 
 namespace engine::testing {
 namespace {
@@ -100,6 +101,23 @@ int largestChannelDifference(uint32_t a, uint32_t b) {
     return most;
 }
 
+// How SDL's picture of a quad and the filler's compare: the pixels SDL changed from the frame
+// before, and those where the two differ by more than one step in some channel.
+struct Comparison {
+    int changed = 0, differ = 0;
+};
+Comparison compare(SDL_Surface* before, SDL_Surface* theirs, SDL_Surface* ours) {
+    Comparison c;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t a = pixelOf(theirs, x, y), b = pixelOf(ours, x, y);
+            c.changed += pixelOf(before, x, y) != a;
+            c.differ += largestChannelDifference(a, b) > 1;
+        }
+    }
+    return c;
+}
+
 struct Mode {
     const char* name;
     QuadBlend fill;
@@ -127,14 +145,7 @@ TEST(QuadFiller, DrawsLevelQuadsAsSdlsSoftwareRendererDoesInEveryMode) {
             SDL_Surface* ours = gradientFrame();
             drawWithSdl(theirs, picture, mode.sdl, q);
             fillQuads(targetOf(ours), picture, mode.fill, &q, 1);
-            int changed = 0, differ = 0;
-            for (int y = 0; y < kSide; ++y) {
-                for (int x = 0; x < kSide; ++x) {
-                    const uint32_t a = pixelOf(theirs, x, y), b = pixelOf(ours, x, y);
-                    changed += pixelOf(before, x, y) != a;
-                    differ += largestChannelDifference(a, b) > 1;
-                }
-            }
+            const auto [changed, differ] = compare(before, theirs, ours);
             EXPECT_GT(changed, 15000);
             EXPECT_LT(differ, 150 * 6) << differ << " of " << changed << " differ";
             SDL_FreeSurface(theirs);
@@ -142,6 +153,48 @@ TEST(QuadFiller, DrawsLevelQuadsAsSdlsSoftwareRendererDoesInEveryMode) {
         }
     }
     SDL_FreeSurface(before);
+}
+
+// Particle-sized squares of a picture clear around its edges (the quadrants inside a clear
+// frame a quarter of its width), added and blended: magnified, at its own size and shrunk, at
+// fractional positions, cut by the frame's edges. The filler's picture is SDL's but for
+// pixels on the outlines, where the two may sample a neighbouring texel.
+TEST(QuadFiller, SquaresOfAPictureClearAtItsEdgesAreSdlsPictureWhereverTheFrameCutsThem) {
+    const Texels inner = quadrants();
+    Texels framed;
+    framed.width = framed.height = 32;
+    framed.argb.assign(32 * 32, 0x00FFFFFFu);  // clear, though white: added, it adds nothing
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) framed.argb[(y + 8) * 32 + x + 8] = inner.argb[y * 16 + x];
+    struct Case {
+        const char* name;
+        float x, y, side;
+    };
+    const Case cases[] = {
+        {"magnified past the top left", 20.3f, 31.6f, 163},
+        {"magnified past the bottom right", 230.7f, 241.2f, 190},
+        {"at its own size", 128.5f, 100.25f, 32},
+        {"shrunk past the right", 251.4f, 120.5f, 21},
+    };
+    const SDL_Color colour{230, 160, 90, 200};
+    for (const Mode& mode : {kModes[1], kModes[2]}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + c.name);
+            const TexturedQuad q = square(c.x, c.y, c.side, 0, false, colour);
+            SDL_Surface* before = gradientFrame();
+            SDL_Surface* theirs = gradientFrame();
+            SDL_Surface* ours = gradientFrame();
+            drawWithSdl(theirs, framed, mode.sdl, q);
+            fillQuads(targetOf(ours), framed, mode.fill, &q, 1);
+            const auto [changed, differ] = compare(before, theirs, ours);
+            // Half the square shows, less what the frame cuts off.
+            EXPECT_GT(changed, c.side * c.side / 16);
+            EXPECT_LE(differ, c.side) << differ << " of " << changed << " differ";
+            SDL_FreeSurface(before);
+            SDL_FreeSurface(theirs);
+            SDL_FreeSurface(ours);
+        }
+    }
 }
 
 // Turned and mirrored squares: each quadrant of the picture covers a quarter of the square,
@@ -267,6 +320,113 @@ TEST(QuadFiller, BandsAndFourPixelStepsGiveTheSamePixels) {
     }
     workers.setBands(machine);
     EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+// Passing over a picture's clear blocks changes no pixel: a picture of rays (clear wedges
+// between half-clear ones, a few stray texels in the clear) turned to many angles, at three
+// scales, blended and added at full colour and tinted, fills the frame byte for byte as the
+// same picture without its blocks does.
+TEST(QuadFiller, PassingOverClearBlocksGivesTheSamePixels) {
+    constexpr int kPicture = 96;
+    Texels rays;
+    rays.width = rays.height = kPicture;
+    for (int y = 0; y < kPicture; ++y)
+        for (int x = 0; x < kPicture; ++x) {
+            const double turn = std::atan2(y - 47.5, x - 47.5) / (2 * 3.14159265358979);
+            const bool shown = static_cast<int>(std::floor(turn * 16 + 16)) % 2 == 0;
+            const bool stray = (x * 7 + y * 13) % 97 == 0;
+            rays.argb.push_back(shown   ? 0x73F2E080u + (uint32_t(x) << 24)
+                                : stray ? 0x20FFFFFFu
+                                        : 0x00FFFFFFu);
+        }
+    premultiply(rays);
+    Texels plain = rays;
+    findClearBlocks(rays);
+    ASSERT_FALSE(rays.clearBlocks.empty());
+    ASSERT_TRUE(plain.clearBlocks.empty());
+    const SDL_Color colours[] = {{255, 255, 255, 255}, {200, 150, 100, 180}};
+    const Mode modes[] = {kModes[1], kModes[2]};
+    for (const Mode& mode : modes)
+        for (const SDL_Color& colour : colours)
+            for (float side : {60.0f, 96.0f, 251.0f})
+                for (float degrees = 0; degrees < 360; degrees += 7.5f) {
+                    SCOPED_TRACE(std::string(mode.name) + " side " + std::to_string(side) +
+                                 " turned " + std::to_string(degrees));
+                    const TexturedQuad q = square(121.3f, 133.8f, side, degrees, false, colour);
+                    SDL_Surface* passing = gradientFrame();
+                    SDL_Surface* reading = gradientFrame();
+                    fillQuads(targetOf(passing), rays, mode.fill, &q, 1);
+                    fillQuads(targetOf(reading), plain, mode.fill, &q, 1);
+                    int differ = 0;
+                    for (int y = 0; y < kSide; ++y)
+                        for (int x = 0; x < kSide; ++x)
+                            differ += pixelOf(passing, x, y) != pixelOf(reading, x, y);
+                    EXPECT_EQ(differ, 0);
+                    SDL_FreeSurface(passing);
+                    SDL_FreeSurface(reading);
+                }
+}
+
+// A crowd of whole-pixel copies deep enough for the filler to leave out those hidden under
+// others: copied and blended, keyed, mirrored, faded, added, half off the frame. Held and
+// filled as one frame, on one thread or eight, it shows exactly the pixels of the same crowd
+// filled copy by copy.
+TEST(QuadFiller, CopiesHiddenUnderOthersAreLeftOutWithoutChangingAPixel) {
+    Texels keyed;
+    keyed.width = 32, keyed.height = 24;
+    for (int y = 0; y < keyed.height; ++y)
+        for (int x = 0; x < keyed.width; ++x) {
+            const int d = (x - 16) * (x - 16) + (y - 12) * (y - 12);
+            const uint32_t alpha = d < 64 ? 255 : d < 110 ? 128 : 0;
+            keyed.argb.push_back((alpha << 24) | uint32_t(x * 8) << 16 | uint32_t(y * 10) << 8 |
+                                 77);
+        }
+    premultiply(keyed);
+    Texels opaque = quadrants();
+    for (uint32_t& t : opaque.argb) t |= 0xFF000000u;
+    premultiply(opaque);
+    struct Copy {
+        const Texels* picture;
+        QuadBlend blend;
+        TexturedQuad quad;
+    };
+    std::vector<Copy> crowd;
+    for (int i = 0; i < 1500; ++i) {
+        const Texels& picture = i % 3 == 0 ? opaque : keyed;
+        const auto w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+        const bool mirrorX = i % 7 == 0, mirrorY = i % 11 == 0;
+        const float x = static_cast<float>((i * 37) % 290 - 20),
+                    y = static_cast<float>((i * 53) % 280 - 16);
+        const auto a = static_cast<uint8_t>(i % 13 == 0 ? 160 : 255);
+        const QuadBlend blend = i % 17 == 0  ? QuadBlend::add
+                                : i % 3 == 0 ? QuadBlend::copy
+                                             : QuadBlend::blend;
+        crowd.push_back({&picture,
+                         blend,
+                         {mirrorX ? x + w : x, mirrorY ? y + h : y, mirrorX ? -w : w, 0, 0,
+                          mirrorY ? -h : h, 255, 255, 255, a}});
+    }
+    std::vector<uint32_t> byOne, held[2];
+    SDL_Surface* frame = gradientFrame();
+    for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) byOne.push_back(pixelOf(frame, x, y));
+    SDL_FreeSurface(frame);
+    BandWorkers& workers = BandWorkers::instance();
+    const int machine = workers.bands();
+    for (int run = 0; run < 2; ++run) {
+        workers.setBands(run == 0 ? 1 : 8);
+        frame = gradientFrame();
+        holdQuads(targetOf(frame));
+        for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
+        releaseQuads();
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) held[run].push_back(pixelOf(frame, x, y));
+        SDL_FreeSurface(frame);
+    }
+    workers.setBands(machine);
+    EXPECT_TRUE(held[0] == byOne);
+    EXPECT_TRUE(held[1] == byOne);
 }
 
 }  // namespace
