@@ -35,8 +35,9 @@ export LSAN_OPTIONS="suppressions=$root/tests/sdl/lsan.supp:print_suppressions=0
 # worker runs it on this machine; FUZZ_JOBS scales them, at least one each.
 workers_at_15() {
     case $1 in
-        skeleton_json) echo 8 ;;
-        manifest | store) echo 3 ;;
+        skeleton_json) echo 9 ;;
+        manifest) echo 4 ;;
+        store) echo 2 ;;
         *) echo 1 ;;
     esac
 }
