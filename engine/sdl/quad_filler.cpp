@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -283,8 +284,10 @@ struct Job {
     const uint32_t* sliceStart;
     int slices;
     uint32_t* scratch;  // scratchPerBand(width) words for each drawing thread
-    std::atomic<size_t> nextQuad{0};
-    std::atomic<int> nextSlice{0};
+    // Counters the threads take work from, each on its own cache line.
+    alignas(64) std::atomic<size_t> nextQuad{0};
+    alignas(64) std::atomic<size_t> quadsCopied{0};
+    alignas(64) std::atomic<int> nextSlice{0};
 };
 
 // Fills one row's run of pixels, `Table` from the modulated copy, else modulating each texel.
@@ -807,25 +810,28 @@ void fillFor(const Job& job, const Prepared& q, int top, int bottom, uint32_t* s
     }
 }
 
-// Takes quads, a few at a time, until none is left, making the modulated copies they need.
-void copyPictures(void* context, int /*band*/, int /*bands*/) {
-    Job& job = *static_cast<Job*>(context);
+// Takes quads, a few at a time, until none is left, making the modulated copies they need;
+// then waits until the copies the other threads took are made.
+void copyPictures(Job& job) {
     constexpr size_t kQuadsAtATime = 16;
     for (size_t first; (first = job.nextQuad.fetch_add(kQuadsAtATime)) < job.count;) {
-        for (size_t i = first; i < std::min(job.count, first + kQuadsAtATime); ++i) {
+        const size_t end = std::min(job.count, first + kQuadsAtATime);
+        for (size_t i = first; i < end; ++i) {
             Prepared& q = job.quads[i];
             if (q.copy < 0) continue;
             const bool any = modulateFor(q, job.copies + q.copy);
             // Nothing to add or to blend in: the quad leaves the target as it is.
             q.leavesAMark = any || (q.blend != QuadBlend::add && q.blend != QuadBlend::blend);
         }
+        job.quadsCopied.fetch_add(end - first, std::memory_order_release);
     }
+    // Only threads already copying are waited for: one that comes late finds nothing to take.
+    while (job.quadsCopied.load(std::memory_order_acquire) < job.count) std::this_thread::yield();
 }
 
 // Takes slices until none is left, filling the share of each of every quad that touches it,
-// in order. All copies are made before any quad is filled.
-void fillSlices(void* context, int band, int /*bands*/) {
-    Job& job = *static_cast<Job*>(context);
+// in order.
+void fillSlices(Job& job, int band) {
     uint32_t* scratch = job.scratch + static_cast<size_t>(band) * scratchPerBand(job.target.width);
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         const int top = slice * kSliceRows, bottom = top + kSliceRows;
@@ -842,6 +848,14 @@ void fillSlices(void* context, int band, int /*bands*/) {
         for (uint32_t k = first; k < job.sliceStart[slice + 1]; ++k)
             fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
     }
+}
+
+// One thread's share of a batch: the modulated copies first (all are made before any quad is
+// filled), then the slices. One job rather than two: every wake of the threads costs.
+void fillBatch(void* context, int band, int /*bands*/) {
+    Job& job = *static_cast<Job*>(context);
+    if (job.copies) copyPictures(job);
+    fillSlices(job, band);
 }
 
 // Whether a quad or triangle of this colour can change anything under the mode.
@@ -1063,15 +1077,13 @@ void fillHeld(Held& h) {
     BandWorkers& workers = BandWorkers::instance();
     const size_t scratch = scratchPerBand(h.target.width) * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
-    Job job{h.target,       h.quads.data(),      h.quads.size(), h.copies.data(),
-            h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
-    if (!split) {
-        if (h.copied) copyPictures(&job, 0, 1);
-        fillSlices(&job, 0, 1);
-    } else {
-        if (h.copied) workers.run(copyPictures, &job);
-        workers.run(fillSlices, &job);
-    }
+    Job job{
+        h.target,       h.quads.data(),      h.quads.size(), h.copied ? h.copies.data() : nullptr,
+        h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
+    if (split)
+        workers.run(fillBatch, &job);
+    else
+        fillBatch(&job, 0, 1);
     h.quads.clear();
     h.copied = 0;
     h.pixels = 0;
