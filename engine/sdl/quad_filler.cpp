@@ -29,8 +29,10 @@ namespace {
 
 // The frame is filled in slices of this many rows, each taken by whichever thread is free
 // next: a crowd of particles in one part of the frame, or a thread the system runs slowly,
-// still shares out evenly.
-constexpr int kSliceRows = 16;
+// still shares out evenly. Each slice sets up again every picture that crosses it (a large
+// particle crosses several): 32 rows set up half as often as 16 and still share a frame out
+// over eight threads.
+constexpr int kSliceRows = 32;
 // Below this much work a job is not worth waking the other threads for: pixels blended,
 // added or modulated, and plain copies at a quarter of a pixel each.
 constexpr double kPixelsWorthSplitting = 262144;
