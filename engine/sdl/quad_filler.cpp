@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/sdl/band_workers.h"
+#include "engine/sdl/clear_blocks.h"
 
 // The per-pixel steps are inlined into the loops that call them, which the compiler does not
 // always do by itself once every mode has its own copy of the loops.
@@ -368,6 +369,50 @@ void keepSteps(int64_t value, int64_t step, int64_t low, int64_t high, int& lo, 
     lo = f, hi = l + 1;
 }
 
+// A stretch of a turned run whose texel coordinates stay inside the picture, blended or added,
+// four pixels at a time: where the texel under the first of them lies in a clear block at
+// least two blocks from any that shows, the pixels that stay among the clear blocks are passed
+// over without reading their texels (a turning picture of rays is mostly clear between them).
+template <QuadBlend B, bool Table>
+void fillPassingClear(uint32_t* row, int from, int to, int64_t fu, int64_t du, int64_t fv,
+                      int64_t dv, const uint32_t* texels, int width, const Prepared& q) {
+    int x = from;
+#if defined(__SSE2__)
+    if constexpr (four::hasPut(B)) {
+        // Steps that move less than a block's side all told: a block d away from the texel
+        // under a pixel is at least (d - 1) of those further along.
+        const int64_t stride = std::max(std::abs(du), std::abs(dv));
+        const int64_t perBlock =
+            stride > 0 ? (int64_t{1} << (kClearBlockShift + 16)) / stride : int64_t{to - from};
+        const int8_t* blocks = q.picture->clearBlocks.data();
+        const int64_t across = q.picture->clearBlocksAcross;
+        const __m128i lanes = four::lanesOf(q.colour);
+        while (x + 4 <= to) {
+            int64_t iu = fu >> 16, iv = fv >> 16;
+            const int d = blocks[(iv >> kClearBlockShift) * across + (iu >> kClearBlockShift)];
+            if (d >= 2) {
+                const int n = static_cast<int>(std::min<int64_t>((d - 1) * perBlock + 1, to - x));
+                x += n, fu += n * du, fv += n * dv;
+                continue;
+            }
+            uint32_t t[4];
+            for (uint32_t& texel : t) {
+                iu = fu >> 16, iv = fv >> 16;
+                texel = texels[iv * width + iu];
+                fu += du, fv += dv;
+            }
+            four::putTexels<B, Table>(
+                row + x,
+                _mm_setr_epi32(static_cast<int>(t[0]), static_cast<int>(t[1]),
+                               static_cast<int>(t[2]), static_cast<int>(t[3])),
+                lanes);
+            x += 4;
+        }
+    }
+#endif
+    fillRun<B, Table, false, false>(row, x, to, fu, du, fv, dv, texels, width, q);
+}
+
 // One row's run of a turned quad: the stretch whose texel coordinates stay inside the
 // picture (most of it) samples without keeping them there, the ends with.
 template <QuadBlend B, bool Table>
@@ -378,8 +423,12 @@ void fillTurnedRun(uint32_t* row, int from, int to, int64_t fu, int64_t du, int6
     keepSteps(fv, dv, int64_t{q.minV} << 16, (int64_t{q.maxV} << 16) + 0xFFFF, lo, hi);
     if (lo >= hi) return fillRun<B, Table, false>(row, from, to, fu, du, fv, dv, texels, width, q);
     fillRun<B, Table, false>(row, from, from + lo, fu, du, fv, dv, texels, width, q);
-    fillRun<B, Table, false, false>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv, dv,
-                                    texels, width, q);
+    if ((B == QuadBlend::blend || B == QuadBlend::add) && !q.picture->clearBlocks.empty())
+        fillPassingClear<B, Table>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv, dv,
+                                   texels, width, q);
+    else
+        fillRun<B, Table, false, false>(row, from + lo, from + hi, fu + lo * du, du, fv + lo * dv,
+                                        dv, texels, width, q);
     fillRun<B, Table, false>(row, from + hi, to, fu + hi * du, du, fv + hi * dv, dv, texels, width,
                              q);
 }
@@ -1093,7 +1142,7 @@ void fillHeld(Held& h) {
 
 // One texel of white, which a colour modulates into that colour.
 const Texels& whiteTexel() {
-    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}};
+    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}, {}, 0};
     return white;
 }
 

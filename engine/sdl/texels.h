@@ -9,10 +9,15 @@ namespace engine {
 // `premultiplied`: the same texels with colour weighted by alpha as blending weights them
 // (empty when every texel is opaque, where the two are the same), so that a blended copy
 // at full colour and opacity blends them as they are.
+// `clearBlocks` (see clear_blocks.h): for each small block of texels, how far the nearest block
+// with a texel that shows lies, so that blending can pass over wholly clear stretches without
+// reading them; empty when the picture is not worth it.
 struct Texels {
     int width = 0, height = 0;
     std::vector<uint32_t> argb;
     std::vector<uint32_t> premultiplied;
+    std::vector<int8_t> clearBlocks;
+    int clearBlocksAcross = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/platform/assets.h"
 #include "engine/core/platform/log.h"
+#include "engine/sdl/clear_blocks.h"
 #include "engine/sdl/picture_decode.h"
 #include "engine/sdl/quad_filler.h"
 
@@ -74,6 +75,7 @@ std::unique_ptr<Texels> copyTexels(SDL_Surface* surface) {
         }
         SDL_UnlockSurface(argb);
         premultiply(*out);
+        findClearBlocks(*out);
     } else {
         out.reset();
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/sdl/band_workers.h"
+#include "engine/sdl/clear_blocks.h"
 
 namespace engine::testing {
 namespace {
@@ -316,6 +317,51 @@ TEST(QuadFiller, BandsAndFourPixelStepsGiveTheSamePixels) {
     }
     workers.setBands(machine);
     EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+// Passing over a picture's clear blocks changes no pixel: a picture of rays (clear wedges
+// between half-clear ones, a few stray texels in the clear) turned to many angles, at three
+// scales, blended and added at full colour and tinted, fills the frame byte for byte as the
+// same picture without its blocks does.
+TEST(QuadFiller, PassingOverClearBlocksGivesTheSamePixels) {
+    constexpr int kPicture = 96;
+    Texels rays;
+    rays.width = rays.height = kPicture;
+    for (int y = 0; y < kPicture; ++y)
+        for (int x = 0; x < kPicture; ++x) {
+            const double turn = std::atan2(y - 47.5, x - 47.5) / (2 * 3.14159265358979);
+            const bool shown = static_cast<int>(std::floor(turn * 16 + 16)) % 2 == 0;
+            const bool stray = (x * 7 + y * 13) % 97 == 0;
+            rays.argb.push_back(shown   ? 0x73F2E080u + (uint32_t(x) << 24)
+                                : stray ? 0x20FFFFFFu
+                                        : 0x00FFFFFFu);
+        }
+    premultiply(rays);
+    Texels plain = rays;
+    findClearBlocks(rays);
+    ASSERT_FALSE(rays.clearBlocks.empty());
+    ASSERT_TRUE(plain.clearBlocks.empty());
+    const SDL_Color colours[] = {{255, 255, 255, 255}, {200, 150, 100, 180}};
+    const Mode modes[] = {kModes[1], kModes[2]};
+    for (const Mode& mode : modes)
+        for (const SDL_Color& colour : colours)
+            for (float side : {60.0f, 96.0f, 251.0f})
+                for (float degrees = 0; degrees < 360; degrees += 7.5f) {
+                    SCOPED_TRACE(std::string(mode.name) + " side " + std::to_string(side) +
+                                 " turned " + std::to_string(degrees));
+                    const TexturedQuad q = square(121.3f, 133.8f, side, degrees, false, colour);
+                    SDL_Surface* passing = gradientFrame();
+                    SDL_Surface* reading = gradientFrame();
+                    fillQuads(targetOf(passing), rays, mode.fill, &q, 1);
+                    fillQuads(targetOf(reading), plain, mode.fill, &q, 1);
+                    int differ = 0;
+                    for (int y = 0; y < kSide; ++y)
+                        for (int x = 0; x < kSide; ++x)
+                            differ += pixelOf(passing, x, y) != pixelOf(reading, x, y);
+                    EXPECT_EQ(differ, 0);
+                    SDL_FreeSurface(passing);
+                    SDL_FreeSurface(reading);
+                }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/scene/action.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/name_overlay.h"
+#include "engine/sdl/band_workers.h"
 #include "engine/sdl/desktop_activity.h"
 #include "tests/sdl/sdl_fixture.h"
 
@@ -76,6 +77,27 @@ TEST_F(WindowHostTest, WhatPlaysItselfRunsInTheWindowsFramesAndGivesTheStatus) {
     };
     EXPECT_EQ(runWindow(app, options, {}, play), 7);
     EXPECT_EQ(frames, 6);
+}
+
+// Frames that take a small part of their interval are drawn on one thread (waking more costs
+// more than it saves); the drawing threads are as they were once the window closes.
+TEST_F(WindowHostTest, SmallFramesAreDrawnOnOneThreadAndTheThreadsAreGivenBackAfter) {
+    BandWorkers& workers = BandWorkers::instance();
+    const int machine = workers.bands();
+    workers.setBands(4);
+    app.build = [] { return Scene::create(); };
+    HostOptions options = windowOptions("");
+    options.script.clear();
+    int during = 0;
+    const auto play = [&](FrameDriver& driver) {
+        for (int i = 0; i < 3; ++i) driver.frame();
+        during = workers.bands();
+        return 0;
+    };
+    EXPECT_EQ(runWindow(app, options, {}, play), 0);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(workers.bands(), 4);
+    workers.setBands(machine);
 }
 
 // A window draws and shows a frame only when its picture can differ from the one on screen.
