@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <thread>
 
@@ -11,6 +12,7 @@
 
 #include "engine/sdl/band_workers.h"
 #include "engine/sdl/clear_blocks.h"
+#include "engine/sdl/tile_marks.h"
 
 // The per-pixel steps are inlined into the loops that call them, which the compiler does not
 // always do by itself once every mode has its own copy of the loops.
@@ -40,6 +42,12 @@ constexpr double kPixelsWorthSplitting = 262144;
 constexpr double kShareOfACopiedPixel = 0.25;
 // Quads held at most before they are filled (see holdQuads).
 constexpr size_t kMostHeldQuads = 256;
+// The same when the last is an exact rectangle: many more are held, so that those covered by
+// others above are found and left out (see fillSlices)...
+constexpr size_t kMostHeldRectangles = 16384;
+// ...when they cover the frame this many times over: looking for the hidden ones costs about
+// as much as copying a small picture's rows.
+constexpr double kRectanglesWorthCulling = 8;
 // The same for a frame whose last held shape is a mesh's triangle.
 constexpr size_t kMostHeldTriangles = 16384;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
@@ -287,6 +295,13 @@ struct Job {
     const uint32_t* sliceStart;
     int slices;
     uint32_t* scratch;  // scratchPerBand(width) words for each drawing thread
+    // For each entry of `order`, whether the quad shows in that slice (see fillSlices), and
+    // for each drawing thread, a slice's rows of the pixels already covered and their common
+    // part (see showsPast), coverWords words a row and a spare.
+    uint8_t* shows;
+    uint64_t* cover;
+    int coverWords;
+    bool cull;  // looks for hidden exact rectangles
     // Counters the threads take work from, each on its own cache line.
     alignas(64) std::atomic<size_t> nextQuad{0};
     alignas(64) std::atomic<size_t> quadsCopied{0};
@@ -517,6 +532,40 @@ const uint32_t* sourceOf(const Job& job, const Prepared& q, bool& table) {
     return picture.argb.data();
 }
 
+// The first i in [from, to) whose bit in `bits` (bit i % 64 of word i / 64) is `value`; `to`
+// when there is none.
+FILLER_INLINE int nextBit(const uint64_t* bits, int from, int to, bool value) {
+    while (from < to) {
+        const uint64_t word = (value ? bits[from / 64] : ~bits[from / 64]) >> (from % 64);
+        if (word) return std::min(to, from + std::countr_zero(word));
+        from = (from / 64 + 1) * 64;
+    }
+    return to;
+}
+
+// `count` texels from texel `u` of a row whose opaque and clear texels the bits tell, blended
+// at full colour onto `row` as they are: clear ones are passed over, opaque ones copied, only
+// the others blended (a keyed picture has none).
+void blendByRuns(uint32_t* row, int count, const uint32_t* texels, int u, const uint64_t* solid,
+                 const uint64_t* shown, const Colour& colour) {
+    const int end = u + count;
+    for (int i = u; i < end;) {
+        const int first = nextBit(shown, i, end, true);
+        if (first >= end) return;
+        const int solidEnd = nextBit(solid, first, end, false);
+        if (solidEnd > first) {
+            std::copy_n(texels + (first - u), solidEnd - first, row + (first - u));
+            i = solidEnd;
+            continue;
+        }
+        const int partEnd =
+            std::min(nextBit(solid, first, end, true), nextBit(shown, first, end, false));
+        copyRun<QuadBlend::blend, true, false>(row + (first - u), partEnd - first,
+                                               texels + (first - u), colour);
+        i = partEnd;
+    }
+}
+
 // The rows [top, bottom) of an exact rectangle: whole texels to whole pixels.
 template <QuadBlend B>
 void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
@@ -527,6 +576,10 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
     const int w = q.picture->width;
     const int skipped = from - q.x0;
     const int firstU = q.mirrorX ? q.u0Texel + q.cols - 1 - skipped : q.u0Texel + skipped;
+    const Texels& picture = *q.picture;
+    const bool byRuns = B == QuadBlend::blend && table && q.copy < 0 && !q.mirrorX &&
+                        !picture.solidRows.empty() && !picture.shownRows.empty();
+    const int texelWords = (w + 63) / 64;
     for (int y = top; y < bottom; ++y) {
         const int down = y - q.y0;
         const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
@@ -537,6 +590,11 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
         const int count = to - from;
         if (B == QuadBlend::copy && table && !q.mirrorX)
             std::copy_n(texels, count, row);
+        else if (byRuns)
+            blendByRuns(row, count, texels, firstU,
+                        picture.solidRows.data() + static_cast<ptrdiff_t>(v) * texelWords,
+                        picture.shownRows.data() + static_cast<ptrdiff_t>(v) * texelWords,
+                        q.colour);
         else if (table && q.mirrorX)
             copyRun<B, true, true>(row, count, texels, q.colour);
         else if (table)
@@ -880,24 +938,129 @@ void copyPictures(Job& job) {
     while (job.quadsCopied.load(std::memory_order_acquire) < job.count) std::this_thread::yield();
 }
 
+// The bits of pixels [from, to) in word `w` of a row of pixel bits.
+FILLER_INLINE uint64_t spanBits(int w, int from, int to) {
+    const int lo = std::max(from - w * 64, 0), hi = std::min(to - w * 64, 64);
+    if (lo >= hi) return 0;
+    return (~uint64_t{0} >> (64 - (hi - lo))) << lo;
+}
+
+// Bits of texels [start, start + 64) of a row of `words` words of texel bits (0 outside).
+FILLER_INLINE uint64_t texelBits(const uint64_t* row, int words, int start) {
+    if (start <= -64 || start >= words * 64) return 0;
+    if (start < 0) return row[0] << -start;
+    const int w = start / 64, s = start % 64;
+    uint64_t bits = row[w] >> s;
+    if (s && w + 1 < words) bits |= row[w + 1] << (64 - s);
+    return bits;
+}
+
+// Whether the rows [top, bottom) of an exact rectangle show anywhere in the slice of rows
+// [sliceTop, sliceBottom), whose pixels already covered from above are `cover` (a row of
+// `stride` words for each row, then a row of the pixels covered in every row; a spare word
+// ends each); when it shows, the pixels it replaces whatever lies below are added to them.
+bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom, uint64_t* cover,
+               int stride) {
+    const int top = std::max(sliceTop, q.top), bottom = std::min(sliceBottom, q.bottom);
+    const int from = std::max(0, q.x0), to = std::min(job.target.width, q.x0 + q.cols);
+    if (top >= bottom || from >= to || !q.leavesAMark) return false;
+    const int w0 = from / 64, w1 = (to - 1) / 64;
+    uint64_t* everyRow = cover + static_cast<ptrdiff_t>(kSliceRows) * stride;
+    uint64_t* first = cover + static_cast<ptrdiff_t>(top - sliceTop) * stride;
+    const ptrdiff_t rows = bottom - top;
+    // Pictures up to 64 pixels wide touch two words of a row at most: those in registers.
+    const bool narrow = w1 - w0 < 2;
+    const uint64_t m0 = spanBits(w0, from, to), m1 = narrow ? spanBits(w0 + 1, from, to) : 0;
+    const Texels& picture = *q.picture;
+    const int texelWords = (picture.width + 63) / 64;
+    const int firstTexel = q.u0Texel + w0 * 64 - q.x0;
+    auto texelRow = [&](ptrdiff_t y) {
+        const int down = top + static_cast<int>(y) - q.y0;
+        return static_cast<ptrdiff_t>(q.mirrorY ? q.v0Texel + q.rows - 1 - down
+                                                : q.v0Texel + down) *
+               texelWords;
+    };
+    // Blended or added, a clear texel leaves its pixel as it is: only the others need to show.
+    const bool byTexel = (q.blend == QuadBlend::blend || q.blend == QuadBlend::add) && !q.mirrorX &&
+                         !picture.shownRows.empty();
+    bool shows = false;
+    if (narrow) {
+        if (!((~everyRow[w0] & m0) | (~everyRow[w0 + 1] & m1))) return false;
+        for (ptrdiff_t y = 0; y < rows && !shows; ++y) {
+            const uint64_t* row = first + y * stride + w0;
+            uint64_t a = m0, b = m1;
+            if (byTexel) {
+                const uint64_t* shown = picture.shownRows.data() + texelRow(y);
+                a &= texelBits(shown, texelWords, firstTexel);
+                b &= texelBits(shown, texelWords, firstTexel + 64);
+            }
+            shows = ((~row[0] & a) | (~row[1] & b)) != 0;
+        }
+    } else {
+        for (ptrdiff_t y = 0; y < rows && !shows; ++y)
+            for (int w = w0; w <= w1 && !shows; ++w)
+                shows = (~first[y * stride + w] & spanBits(w, from, to)) != 0;
+    }
+    if (!shows) return false;
+    // Copied texels replace the pixel; blended ones do where they are opaque at full alpha.
+    const bool replaces =
+        q.blend == QuadBlend::copy || (q.blend == QuadBlend::blend && q.colour.a == 255);
+    if (!replaces) return true;
+    const bool whole = q.blend == QuadBlend::copy;
+    if (!whole && (q.mirrorX || picture.solidRows.empty())) return true;
+    for (ptrdiff_t y = 0; y < rows; ++y) {
+        uint64_t* row = first + y * stride;
+        if (whole && narrow) {
+            row[w0] |= m0, row[w0 + 1] |= m1;
+            continue;
+        }
+        if (whole) {
+            for (int w = w0; w <= w1; ++w) row[w] |= spanBits(w, from, to);
+            continue;
+        }
+        const uint64_t* solid = picture.solidRows.data() + texelRow(y);
+        if (narrow) {
+            row[w0] |= texelBits(solid, texelWords, firstTexel) & m0;
+            row[w0 + 1] |= texelBits(solid, texelWords, firstTexel + 64) & m1;
+            continue;
+        }
+        for (int w = w0; w <= w1; ++w)
+            row[w] |=
+                texelBits(solid, texelWords, firstTexel + (w - w0) * 64) & spanBits(w, from, to);
+    }
+    const ptrdiff_t sliceRows = sliceBottom - sliceTop;
+    for (int w = w0; w <= w1; ++w) {
+        uint64_t all = ~uint64_t{0};
+        for (ptrdiff_t y = 0; y < sliceRows; ++y) all &= cover[y * stride + w];
+        everyRow[w] = all;
+    }
+    return true;
+}
+
 // Takes slices until none is left, filling the share of each of every quad that touches it,
-// in order.
+// in order. An exact rectangle whose pixels in the slice are all replaced by those above it
+// is never seen, and not filled.
 void fillSlices(Job& job, int band) {
     uint32_t* scratch = job.scratch + static_cast<size_t>(band) * scratchPerBand(job.target.width);
+    const int stride = job.coverWords + 1;
+    uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         const int top = slice * kSliceRows, bottom = top + kSliceRows;
         const int shown = std::min(bottom, job.target.height);
-        // Quads below the last one that replaces the whole slice are never seen.
+        const uint32_t end = job.sliceStart[slice + 1];
+        // Top down: quads below the last one that replaces the whole slice are never seen.
+        std::fill_n(cover, static_cast<size_t>(kSliceRows + 1) * stride, 0);
         uint32_t first = job.sliceStart[slice];
-        for (uint32_t k = job.sliceStart[slice + 1]; k-- > first;) {
+        for (uint32_t k = end; k-- > first;) {
             const Prepared& q = job.quads[job.order[k]];
+            job.shows[k] = !job.cull || !q.exact || showsPast(job, q, top, shown, cover, stride);
             if (q.hidesRows && q.leavesAMark && q.top <= top && q.bottom >= shown) {
                 first = k;
                 break;
             }
         }
-        for (uint32_t k = first; k < job.sliceStart[slice + 1]; ++k)
-            fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
+        for (uint32_t k = first; k < end; ++k)
+            if (job.shows[k]) fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
     }
 }
 
@@ -943,15 +1106,21 @@ void setPart(const TexturedQuad& q, const Texels& picture, Prepared& p) {
 
 // An exact rectangle: neither turned nor scaled, its part whole texels.
 bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
-    int u0, v0, cols, rows, acrossTexels, downTexels;
-    if (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
-        !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
-        !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
-        !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
-        !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
-        !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
-        cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
-        u0 + cols > picture.width || v0 + rows > picture.height)
+    int u0 = 0, v0 = 0, cols = picture.width, rows = picture.height, acrossTexels, downTexels;
+    // The whole picture at its own size (most sprites) needs no rounding to tell.
+    const bool asItIs = q.partLeft == 0 && q.partTop == 0 && q.partRight == 1 &&
+                        q.partBottom == 1 && q.acrossY == 0 && q.downX == 0 &&
+                        std::abs(q.acrossX) == static_cast<float>(picture.width) &&
+                        std::abs(q.downY) == static_cast<float>(picture.height);
+    if (!asItIs &&
+        (!(std::abs(q.acrossY) < 1e-4f && std::abs(q.downX) < 1e-4f) ||
+         !whole(static_cast<double>(q.partLeft) * picture.width, u0) ||
+         !whole(static_cast<double>(q.partTop) * picture.height, v0) ||
+         !whole(static_cast<double>(q.partRight - q.partLeft) * picture.width, cols) ||
+         !whole(static_cast<double>(q.partBottom - q.partTop) * picture.height, rows) ||
+         !whole(std::abs(q.acrossX), acrossTexels) || !whole(std::abs(q.downY), downTexels) ||
+         cols <= 0 || rows <= 0 || acrossTexels != cols || downTexels != rows || u0 < 0 || v0 < 0 ||
+         u0 + cols > picture.width || v0 + rows > picture.height))
         return false;
     const double left = std::min<double>(q.originX, q.originX + q.acrossX);
     const double top = std::min<double>(q.originY, q.originY + q.downY);
@@ -975,7 +1144,11 @@ struct Held {
     std::vector<Prepared> quads;
     size_t copied = 0;  // texels of modulated copies the quads need
     double pixels = 0;
+    double exactPixels = 0;      // of exact rectangles
+    TileMarks* marks = nullptr;  // see markFills
     std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
+    std::vector<uint8_t> shows;
+    std::vector<uint64_t> cover;
 };
 
 Held& held() {
@@ -1128,9 +1301,22 @@ void fillHeld(Held& h) {
     BandWorkers& workers = BandWorkers::instance();
     const size_t scratch = scratchPerBand(h.target.width) * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
-    Job job{
-        h.target,       h.quads.data(),      h.quads.size(), h.copied ? h.copies.data() : nullptr,
-        h.order.data(), h.sliceStart.data(), slices,         h.scratch.data()};
+    if (h.shows.size() < h.order.size()) h.shows.resize(h.order.size());
+    const int coverWords = (h.target.width + 63) / 64;
+    const size_t cover = size_t{kSliceRows + 1} * (coverWords + 1) * (split ? workers.bands() : 1);
+    if (h.cover.size() < cover) h.cover.resize(cover);
+    Job job{h.target,
+            h.quads.data(),
+            h.quads.size(),
+            h.copied ? h.copies.data() : nullptr,
+            h.order.data(),
+            h.sliceStart.data(),
+            slices,
+            h.scratch.data(),
+            h.shows.data(),
+            h.cover.data(),
+            coverWords,
+            h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height};
     if (split)
         workers.run(fillBatch, &job);
     else
@@ -1138,11 +1324,12 @@ void fillHeld(Held& h) {
     h.quads.clear();
     h.copied = 0;
     h.pixels = 0;
+    h.exactPixels = 0;
 }
 
 // One texel of white, which a colour modulates into that colour.
 const Texels& whiteTexel() {
-    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}, {}, 0};
+    static const Texels& white = *new Texels{1, 1, {0xFFFFFFFFu}, {}, {}, {}, {}, 0};
     return white;
 }
 
@@ -1150,6 +1337,19 @@ const Texels& whiteTexel() {
 
 void premultiply(Texels& picture) {
     picture.premultiplied.clear();
+    picture.solidRows.clear();
+    picture.shownRows.clear();
+    if (picture.width > 0 && picture.argb.size() == size_t(picture.width) * picture.height) {
+        const size_t width = static_cast<size_t>(picture.width), words = (width + 63) / 64;
+        picture.solidRows.assign(words * picture.height, 0);
+        picture.shownRows.assign(words * picture.height, 0);
+        for (size_t i = 0; i < picture.argb.size(); ++i) {
+            const size_t word = i / width * words + i % width / 64;
+            const uint64_t bit = uint64_t{1} << (i % width % 64);
+            if (picture.argb[i] >> 24 == 255) picture.solidRows[word] |= bit;
+            if (picture.argb[i] >> 24 != 0) picture.shownRows[word] |= bit;
+        }
+    }
     const bool opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
                                     [](uint32_t t) { return t >> 24 == 255; });
     if (opaque) return;
@@ -1159,6 +1359,24 @@ void premultiply(Texels& picture) {
 }
 
 namespace {
+
+// The columns [lo, hi) of pixels a prepared shape may touch (a pixel more either side).
+void columnsOf(const TexturedQuad& q, const Prepared& p, int& lo, int& hi) {
+    if (p.exact) {
+        lo = p.x0, hi = p.x0 + p.cols;
+        return;
+    }
+    const float xs[] = {q.originX, q.originX + q.acrossX, q.originX + q.downX,
+                        q.originX + q.acrossX + q.downX};
+    lo = static_cast<int>(std::clamp(std::floor(*std::min_element(xs, xs + 4)), -1e9f, 1e9f)) - 1;
+    hi = static_cast<int>(std::clamp(std::ceil(*std::max_element(xs, xs + 4)), -1e9f, 1e9f)) + 1;
+}
+void columnsOf(const TexturedTriangle& t, const Prepared&, int& lo, int& hi) {
+    lo = static_cast<int>(std::clamp(std::floor(std::min({t.x[0], t.x[1], t.x[2]})), -1e9f, 1e9f)) -
+         1;
+    hi = static_cast<int>(std::clamp(std::ceil(std::max({t.x[0], t.x[1], t.x[2]})), -1e9f, 1e9f)) +
+         1;
+}
 
 // Quads or triangles, collected when the target is held, else filled at once.
 template <typename Shape>
@@ -1178,14 +1396,24 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
         h.target = target;
     }
     for (size_t i = 0; i < count; ++i) {
-        Prepared p;
-        if (!prepare(shapes[i], picture, blend, target, h.copied, p)) continue;
+        Prepared& p = h.quads.emplace_back();  // readied in place: it is large
+        if (!prepare(shapes[i], picture, blend, target, h.copied, p)) {
+            h.quads.pop_back();
+            continue;
+        }
+        if (later && h.marks) {
+            int lo, hi;
+            columnsOf(shapes[i], p, lo, hi);
+            h.marks->mark(lo, p.top, hi, p.bottom);
+        }
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
-        h.quads.push_back(p);
+        if (p.exact) h.exactPixels += p.area;
         // A crowd of small pictures is filled a batch at a time, which the cache still holds;
         // a mesh's triangles, small parts of one page, are filled in the frame's one pass.
-        if (later && h.quads.size() >= (p.triangle ? kMostHeldTriangles : kMostHeldQuads))
-            fillHeld(h);
+        const size_t most = p.triangle ? kMostHeldTriangles
+                            : p.exact  ? kMostHeldRectangles
+                                       : kMostHeldQuads;
+        if (later && h.quads.size() >= most) fillHeld(h);
     }
     if (later) return;
     fillHeld(h);
@@ -1219,13 +1447,19 @@ void holdQuads(const PixelTarget& target) {
 }
 
 void fillHeldQuads() {
-    fillHeld(held());
+    Held& h = held();
+    if (h.marks) h.marks->markAll();
+    fillHeld(h);
 }
 
 void releaseQuads() {
     Held& h = held();
     fillHeld(h);
     h.holding = false;
+}
+
+void markFills(TileMarks* marks) {
+    held().marks = marks;
 }
 
 }  // namespace engine

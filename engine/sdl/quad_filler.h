@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class TileMarks;
+
 // Pixels of a 32-bit target whose words read 0xAARRGGBB (or 0xXXRRGGBB), such as a software
 // renderer's frame.
 struct PixelTarget {
@@ -74,5 +76,10 @@ void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g
 void holdQuads(const PixelTarget& target);
 void fillHeldQuads();
 void releaseQuads();
+
+// While set, every shape filled or held for the held target marks the tiles it may touch on
+// `marks`, and fillHeldQuads() (the target about to be drawn on some other way) marks them
+// all. Null stops it.
+void markFills(TileMarks* marks);
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/platform/log.h"
 #include "engine/core/scene/director.h"
 #include "engine/core/scene/name_overlay.h"
@@ -19,6 +23,16 @@ SDL_Texture* createTarget(SDL_Renderer* renderer, int width, int height) {
                                        width, height);
     if (!t) log("renderer: no off-screen target of %dx%d (%s)", width, height, SDL_GetError());
     return t;
+}
+
+// `count` pixels of one colour, four at a time where the processor can.
+void fillRow(uint32_t* row, int count, uint32_t colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
+#endif
+    for (; i < count; ++i) row[i] = colour;
 }
 
 // Whether SDL names the renderer its software one; `whenUnknown` if SDL cannot say.
@@ -115,9 +129,9 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
     const Uint8 cover = static_cast<Uint8>(std::min(1.0f, frame.blackCover) * 255 + 0.5f);
     if (filled) {
         SDL_RenderFlush(renderer_);
-        holdQuads(pixels);
-        fillColour(pixels, QuadBlend::copy, 0, 0, 0, 255);
+        beginFilledFrame(pixels);
     } else {
+        if (ownTarget) drawnOn_.markAll(), changed_.markAll();
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -139,6 +153,41 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
         if (!labels_) labels_ = std::make_unique<NameLabels>(renderer_);
         labels_->draw(frame, target.designToPixels, width, height);
     }
+    if (filled) endFilledFrame(pixels, labelled_);
+}
+
+void SdlRenderer::beginFilledFrame(const PixelTarget& pixels) {
+    constexpr uint32_t kBlack = 0xFF000000u;
+    const bool known = !drawnOn_.all() && framePixels_.pixels == pixels.pixels &&
+                       framePixels_.pitch == pixels.pitch && framePixels_.width == pixels.width &&
+                       framePixels_.height == pixels.height && drawnOn_.width() == pixels.width &&
+                       drawnOn_.height() == pixels.height;
+    if (known) {
+        // Black everywhere else already: only what the last frame drew is cleared.
+        drawnOn_.forEachRect(0, [&](int x, int y, int w, int h) {
+            for (int row = y; row < y + h; ++row)
+                fillRow(reinterpret_cast<uint32_t*>(pixels.pixels +
+                                                    static_cast<ptrdiff_t>(row) * pixels.pitch) +
+                            x,
+                        w, kBlack);
+        });
+        changed_.add(drawnOn_);
+        holdQuads(pixels);
+    } else {
+        holdQuads(pixels);
+        fillColour(pixels, QuadBlend::copy, 0, 0, 0, 255);
+        changed_.markAll();
+    }
+    drawing_.reset(pixels.width, pixels.height);
+    markFills(&drawing_);
+}
+
+void SdlRenderer::endFilledFrame(const PixelTarget& pixels, bool unfollowed) {
+    markFills(nullptr);
+    if (unfollowed) drawing_.markAll();
+    changed_.add(drawing_);
+    std::swap(drawnOn_, drawing_);
+    framePixels_ = pixels;
 }
 
 const std::vector<DrawnLabel>& SdlRenderer::drawnLabels() const {
@@ -171,9 +220,40 @@ void SdlRenderer::settle() {
 }
 
 void SdlRenderer::present() {
+    // More rectangles than this, or more than this share of the window, are shown as one.
+    constexpr size_t kMostRects = 128;
+    constexpr int64_t kMostShownPercent = 70;
+    // Tiles between two changed runs of a row shown as one: the window system pays more for
+    // each piece of a row than for that many pixels more.
+    constexpr int kJoinedGap = 16;
     if (surface_ || !unshown_) return;
-    SDL_RenderPresent(renderer_);
     unshown_ = false;
+    shownRects_.clear();
+    SDL_Window* window = sdlSoftware_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    bool partial = window && !wholeNext_ && !changed_.all();
+    if (partial) {
+        shownRects_.reserve(kMostRects);
+        int64_t area = 0;
+        changed_.forEachRect(kJoinedGap, [&](int x, int y, int w, int h) {
+            if (shownRects_.size() < kMostRects) shownRects_.push_back({x, y, w, h});
+            area += int64_t{w} * h;
+        });
+        const int64_t frame = int64_t{changed_.width()} * changed_.height();
+        partial = shownRects_.size() < kMostRects && area * 100 < frame * kMostShownPercent;
+    }
+    if (partial) {
+        SDL_RenderFlush(renderer_);
+        partial = shownRects_.empty() ||
+                  SDL_UpdateWindowSurfaceRects(window, shownRects_.data(),
+                                               static_cast<int>(shownRects_.size())) == 0;
+    }
+    if (!partial) {
+        shownRects_.clear();
+        SDL_RenderPresent(renderer_);
+    }
+    shownWhole_ = !partial;
+    wholeNext_ = false;
+    changed_.reset(drawnOn_.width(), drawnOn_.height());
 }
 
 bool SdlRenderer::readTarget(SDL_Texture* target, int width, int height, Image& out) {

@@ -6,7 +6,9 @@
 
 #include "engine/core/scene/render.h"
 #include "engine/sdl/name_labels.h"
+#include "engine/sdl/quad_filler.h"
 #include "engine/sdl/texture_cache.h"
+#include "engine/sdl/tile_marks.h"
 
 namespace engine {
 
@@ -30,8 +32,20 @@ class SdlRenderer : public Renderer {
     bool drawInto(Node* root, Image& out) override;
     bool readFrame(Image& out) override;
 
-    // Shows the frame drawn since the last present (window renderers; nothing to do in memory).
+    // Shows the frame drawn since the last present (window renderers; nothing to do in memory):
+    // only the parts of the window that changed since it last showed a frame, when they are
+    // known and small enough, else the whole window.
     void present();
+    // The next frame is drawn and shown whole (the window's picture on screen, or its frame,
+    // may be lost: exposed, resized, restored).
+    void showWholeNext() {
+        wholeNext_ = true;
+        drawnOn_.markAll();
+    }
+    // Whether the last present showed the whole window, else the rectangles it showed (none
+    // when nothing had changed).
+    bool shownWhole() const { return shownWhole_; }
+    const std::vector<SDL_Rect>& shownRects() const { return shownRects_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The pixel size frames are drawn at (follows the window's size).
     void outputSize(int& width, int& height) const;
@@ -47,6 +61,11 @@ class SdlRenderer : public Renderer {
     // The software renderer's own frame in memory (null for other renderers).
     SDL_Surface* ownFrame() const;
     bool readTarget(SDL_Texture* target, int width, int height, Image& out);
+    // Clears the frame filled straight into `pixels` to black: only where the last frame drew,
+    // when the frame still holds it, else all of it. Then follows what this frame draws.
+    void beginFilledFrame(const PixelTarget& pixels);
+    // `unfollowed`: something else drew on the frame too (anywhere, as far as is known).
+    void endFilledFrame(const PixelTarget& pixels, bool unfollowed);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the software renderer's picture, owned
@@ -59,6 +78,14 @@ class SdlRenderer : public Renderer {
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<NameLabels> labels_;  // made when the overlay is first shown
     bool labelled_ = false;               // the last frame drawn has the overlay on it
+    // What the frame in the renderer's own output shows (see beginFilledFrame): black but
+    // where drawnOn_ marks, in the pixels at framePixels_ (pitch and size as there).
+    TileMarks drawnOn_, drawing_;
+    PixelTarget framePixels_;
+    TileMarks changed_;  // window: tiles changed since the last present
+    bool wholeNext_ = true;
+    bool shownWhole_ = false;
+    std::vector<SDL_Rect> shownRects_;
 };
 
 }  // namespace engine

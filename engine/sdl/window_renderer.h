@@ -31,8 +31,12 @@ class StillFrameSkipper : public Renderer {
     bool drawInto(Node* root, Image& out) override { return window_.drawInto(root, out); }
     bool readFrame(Image& out) override { return window_.readFrame(out); }
     void settle() override { window_.settle(); }
-    // The next frame is drawn whatever moved.
-    void redrawNext() { owed_ = true; }
+    // The next frame is drawn whatever moved, and shown whole (the window's picture may be
+    // lost: exposed, resized, restored).
+    void redrawNext() {
+        owed_ = true;
+        window_.showWholeNext();
+    }
     // Shows the frame drawn since the last present, if any.
     void present();
     uint64_t shown() const { return shown_; }

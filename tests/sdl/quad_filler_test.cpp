@@ -364,5 +364,67 @@ TEST(QuadFiller, PassingOverClearBlocksGivesTheSamePixels) {
                 }
 }
 
+// A crowd of whole-pixel copies deep enough for the filler to leave out those hidden under
+// others: copied and blended, keyed, mirrored, faded, added, half off the frame. Held and
+// filled as one frame, on one thread or eight, it shows exactly the pixels of the same crowd
+// filled copy by copy.
+TEST(QuadFiller, CopiesHiddenUnderOthersAreLeftOutWithoutChangingAPixel) {
+    Texels keyed;
+    keyed.width = 32, keyed.height = 24;
+    for (int y = 0; y < keyed.height; ++y)
+        for (int x = 0; x < keyed.width; ++x) {
+            const int d = (x - 16) * (x - 16) + (y - 12) * (y - 12);
+            const uint32_t alpha = d < 64 ? 255 : d < 110 ? 128 : 0;
+            keyed.argb.push_back((alpha << 24) | uint32_t(x * 8) << 16 | uint32_t(y * 10) << 8 |
+                                 77);
+        }
+    premultiply(keyed);
+    Texels opaque = quadrants();
+    for (uint32_t& t : opaque.argb) t |= 0xFF000000u;
+    premultiply(opaque);
+    struct Copy {
+        const Texels* picture;
+        QuadBlend blend;
+        TexturedQuad quad;
+    };
+    std::vector<Copy> crowd;
+    for (int i = 0; i < 1500; ++i) {
+        const Texels& picture = i % 3 == 0 ? opaque : keyed;
+        const auto w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+        const bool mirrorX = i % 7 == 0, mirrorY = i % 11 == 0;
+        const float x = static_cast<float>((i * 37) % 290 - 20),
+                    y = static_cast<float>((i * 53) % 280 - 16);
+        const auto a = static_cast<uint8_t>(i % 13 == 0 ? 160 : 255);
+        const QuadBlend blend = i % 17 == 0  ? QuadBlend::add
+                                : i % 3 == 0 ? QuadBlend::copy
+                                             : QuadBlend::blend;
+        crowd.push_back({&picture,
+                         blend,
+                         {mirrorX ? x + w : x, mirrorY ? y + h : y, mirrorX ? -w : w, 0, 0,
+                          mirrorY ? -h : h, 255, 255, 255, a}});
+    }
+    std::vector<uint32_t> byOne, held[2];
+    SDL_Surface* frame = gradientFrame();
+    for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) byOne.push_back(pixelOf(frame, x, y));
+    SDL_FreeSurface(frame);
+    BandWorkers& workers = BandWorkers::instance();
+    const int machine = workers.bands();
+    for (int run = 0; run < 2; ++run) {
+        workers.setBands(run == 0 ? 1 : 8);
+        frame = gradientFrame();
+        holdQuads(targetOf(frame));
+        for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
+        releaseQuads();
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) held[run].push_back(pixelOf(frame, x, y));
+        SDL_FreeSurface(frame);
+    }
+    workers.setBands(machine);
+    EXPECT_TRUE(held[0] == byOne);
+    EXPECT_TRUE(held[1] == byOne);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,0 +1,80 @@
+#include "engine/sdl/tile_marks.h"
+
+#include <bit>
+
+namespace engine {
+
+void TileMarks::reset(int width, int height) {
+    width_ = std::max(0, width), height_ = std::max(0, height);
+    cols_ = (width_ + kTile - 1) / kTile, rows_ = (height_ + kTile - 1) / kTile;
+    words_ = (cols_ + 63) / 64;
+    bits_.assign(static_cast<size_t>(words_) * rows_, 0);
+    all_ = false;
+}
+
+bool TileMarks::none() const {
+    return !all_ && std::all_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w == 0; });
+}
+
+void TileMarks::mark(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+    if (all_ || x0 >= x1 || y0 >= y1) return;
+    const int c0 = x0 / kTile, c1 = (x1 - 1) / kTile;
+    const int w0 = c0 / 64, w1 = c1 / 64;
+    uint64_t* words = bits_.data() + static_cast<size_t>(y0 / kTile) * words_;
+    uint64_t* end = bits_.data() + static_cast<size_t>((y1 - 1) / kTile + 1) * words_;
+    if (w0 == w1) {  // most pictures: one word a row
+        const uint64_t bits = (~uint64_t{0} >> (63 - c1 % 64)) & (~uint64_t{0} << c0 % 64);
+        for (; words < end; words += words_) words[w0] |= bits;
+        return;
+    }
+    for (; words < end; words += words_)
+        for (int w = w0; w <= w1; ++w) {
+            const int lo = w == w0 ? c0 % 64 : 0, hi = w == w1 ? c1 % 64 : 63;
+            words[w] |= (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
+        }
+}
+
+void TileMarks::add(const TileMarks& other) {
+    if (all_) return;
+    if (other.all_ || other.width_ != width_ || other.height_ != height_) {
+        all_ = true;
+        return;
+    }
+    for (size_t i = 0; i < bits_.size(); ++i) bits_[i] |= other.bits_[i];
+}
+
+int TileMarks::runsOf(int row, int gap, int* runs) const {
+    const uint64_t* words = bits_.data() + static_cast<size_t>(row) * words_;
+    int count = 0;
+    for (int c = 0; c < cols_;) {
+        // The next marked tile from c on.
+        int w = c / 64;
+        uint64_t bits = words[w] & (~uint64_t{0} << (c % 64));
+        while (!bits && ++w < words_) bits = words[w];
+        if (!bits) break;
+        const int first = w * 64 + std::countr_zero(bits);
+        // The first unmarked tile after it.
+        bits = ~words[w] & (~uint64_t{0} << (first % 64));
+        while (!bits && ++w < words_) bits = ~words[w];
+        const int end = std::min(cols_, bits ? w * 64 + std::countr_zero(bits) : cols_);
+        if (count > 0 && first - runs[2 * count - 1] - 1 <= gap) {
+            runs[2 * count - 1] = end - 1;
+        } else {
+            runs[2 * count] = first, runs[2 * count + 1] = end - 1;
+            ++count;
+        }
+        c = end;
+    }
+    return count;
+}
+
+int64_t TileMarks::markedPixels() const {
+    if (all_) return int64_t{width_} * height_;
+    int64_t pixels = 0;
+    forEachRect(0, [&](int, int, int w, int h) { pixels += int64_t{w} * h; });
+    return pixels;
+}
+
+}  // namespace engine

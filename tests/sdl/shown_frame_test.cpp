@@ -1,0 +1,175 @@
+// A window's frames are cleared only where the last frame drew, and shown only where they
+// changed since the window last showed one: what the window shows must still be exactly the
+// frame a fresh renderer draws and shows whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "engine/core/scene/director.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "tests/sdl/sdl_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Window {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    explicit Window(int width = kWidth, int height = kHeight) {
+        window = SDL_CreateWindow("frames", 0, 0, width, height, SDL_WINDOW_RESIZABLE);
+        if (window) renderer = SdlRenderer::createForWindow(window);
+    }
+    ~Window() {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+    }
+    // The window surface's pixels, row after row.
+    std::vector<uint32_t> pixels() const {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        std::vector<uint32_t> out(static_cast<size_t>(s->w) * s->h);
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(
+                out.data() + static_cast<size_t>(y) * s->w,
+                static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                static_cast<size_t>(s->w) * 4);
+        return out;
+    }
+};
+
+class ShownFrameTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        writeSplitPng(dir(), "opaque.png", 30, 20, {255, 0, 0, 255}, {0, 255, 0, 255});
+        writeSplitPng(dir(), "keyed.png", 24, 24, {0, 0, 255, 255}, {0, 0, 0, 0});
+        writeSolidPng(dir(), "wide.png", 200, 10, {255, 255, 0, 255});
+        Director& d = Director::instance();
+        d.setOpenGLView(std::make_unique<GLView>("frames", Size{kWidth, kHeight}));
+        d.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight);
+        scene = Scene::create();
+        for (int i = 0; i < 12; ++i) {
+            Sprite* s = Sprite::create(i % 3 == 0 ? "keyed.png" : "opaque.png");
+            s->setAnchorPoint({0, 0});
+            s->setPosition(static_cast<float>(20 + 23 * i), static_cast<float>(30 + 13 * i));
+            scene->addChild(s);
+            sprites.push_back(s);
+        }
+        d.runWithScene(scene);
+    }
+    void TearDown() override {
+        Director::instance().reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlTest::TearDown();
+    }
+
+    // What a fresh window shows of the frame, drawn and shown whole.
+    static std::vector<uint32_t> freshFrame(const FrameLayout& frame, int width, int height) {
+        Window fresh(width, height);
+        EXPECT_NE(fresh.renderer, nullptr);
+        if (!fresh.renderer) return {};
+        fresh.renderer->drawFrame(frame);
+        fresh.renderer->present();
+        EXPECT_TRUE(fresh.renderer->shownWhole());
+        return fresh.pixels();
+    }
+
+    Scene* scene = nullptr;
+    std::vector<Sprite*> sprites;
+};
+
+TEST_F(ShownFrameTest, EveryFrameShowsExactlyWhatAFreshWindowShows) {
+    Window tracked;
+    ASSERT_NE(tracked.renderer, nullptr) << SDL_GetError();
+    Director::instance().setRenderer(tracked.renderer.get());
+    int width = kWidth, height = kHeight;
+    std::vector<uint32_t> screen;  // what the window system was last given, pixel for pixel
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float blackCover = 0;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}},
+        {"a pixel's move of every sprite",
+         [&] {
+             for (Sprite* s : sprites) s->setPosition(s->getPosition() + Vec2{1, -1});
+         }},
+        {"nothing moved", [] {}},
+        {"a sprite jumps across the window",
+         [&] {
+             sprites[4]->setPosition({250, 200});
+         }},
+        {"a sprite hidden", [&] { sprites[5]->setVisible(false); }},
+        {"a sprite half see-through", [&] { sprites[6]->setOpacity(128); }},
+        {"a sprite turned and scaled",
+         [&] {
+             sprites[7]->setRotation(30);
+             sprites[7]->setScale(1.5f);
+         }},
+        {"a sprite mostly off the window",
+         [&] {
+             sprites[8]->setPosition({-20, 235});
+         }},
+        {"a picture as wide as most of the window",
+         [&] {
+             Sprite* s = Sprite::create("wide.png");
+             s->setAnchorPoint({0, 0});
+             s->setPosition({10, 100});
+             scene->addChild(s);
+         }},
+        {"halfway through a fade", [] {}, 0.5f},
+        {"after the fade",
+         [&] {
+             sprites[1]->setPosition({100, 100});
+         }},
+        {"the window made larger",
+         [&] {
+             width = 400, height = 300;
+             SDL_SetWindowSize(tracked.window, width, height);
+         }},
+        {"a move in the larger window",
+         [&] {
+             sprites[2]->setPosition({300, 250});
+         }},
+        {"the window shown whole again after an expose",
+         [&] { tracked.renderer->showWholeNext(); }},
+        {"the last move",
+         [&] {
+             sprites[3]->setPosition({5, 5});
+         }},
+    };
+    int partial = 0;
+    for (const Step& step : steps) {
+        step.change();
+        FrameLayout frame = Director::instance().currentFrame();
+        frame.blackCover = step.blackCover;
+        tracked.renderer->drawFrame(frame);
+        tracked.renderer->present();
+        const std::vector<uint32_t> drawn = tracked.pixels();
+        if (tracked.renderer->shownWhole() || screen.size() != drawn.size()) {
+            ASSERT_TRUE(tracked.renderer->shownWhole()) << step.what;
+            screen = drawn;
+        } else {
+            ++partial;
+            for (const SDL_Rect& r : tracked.renderer->shownRects()) {
+                ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height)
+                    << step.what;
+                for (int y = r.y; y < r.y + r.h; ++y)
+                    std::copy_n(drawn.begin() + y * width + r.x, r.w,
+                                screen.begin() + y * width + r.x);
+            }
+        }
+        EXPECT_TRUE(drawn == freshFrame(frame, width, height))
+            << "drawn differs from a fresh frame: " << step.what;
+        EXPECT_TRUE(screen == drawn) << "shown differs from the frame: " << step.what;
+    }
+    EXPECT_GE(partial, 4);  // the small changes are shown in part
+}
+
+}  // namespace
+}  // namespace engine::testing
