@@ -34,8 +34,10 @@ namespace {
 // next: a crowd of particles in one part of the frame, or a thread the system runs slowly,
 // still shares out evenly. Each slice sets up again every picture that crosses it (a large
 // particle crosses several): 32 rows set up half as often as 16 and still share a frame out
-// over eight threads.
+// over eight threads. A crowd of exact rectangles looked through for the hidden ones is cut
+// into 16 rows: a rectangle is more often hidden in a thinner slice.
 constexpr int kSliceRows = 32;
+constexpr int kCullingSliceRows = 16;
 // Below this much work a job is not worth waking the other threads for: pixels blended,
 // added or modulated, and plain copies at a quarter of a pixel each.
 constexpr double kPixelsWorthSplitting = 262144;
@@ -301,7 +303,8 @@ struct Job {
     uint8_t* shows;
     uint64_t* cover;
     int coverWords;
-    bool cull;  // looks for hidden exact rectangles
+    bool cull;      // looks for hidden exact rectangles
+    int sliceRows;  // kSliceRows, or kCullingSliceRows when culling
     // Counters the threads take work from, each on its own cache line.
     alignas(64) std::atomic<size_t> nextQuad{0};
     alignas(64) std::atomic<size_t> quadsCopied{0};
@@ -1044,12 +1047,16 @@ void fillSlices(Job& job, int band) {
     uint32_t* scratch = job.scratch + static_cast<size_t>(band) * scratchPerBand(job.target.width);
     const int stride = job.coverWords + 1;
     uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
+    const int rows = job.sliceRows;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
-        const int top = slice * kSliceRows, bottom = top + kSliceRows;
+        const int top = slice * rows, bottom = top + rows;
         const int shown = std::min(bottom, job.target.height);
         const uint32_t end = job.sliceStart[slice + 1];
         // Top down: quads below the last one that replaces the whole slice are never seen.
-        std::fill_n(cover, static_cast<size_t>(kSliceRows + 1) * stride, 0);
+        if (job.cull) {
+            std::fill_n(cover, static_cast<size_t>(rows) * stride, 0);
+            std::fill_n(cover + static_cast<ptrdiff_t>(kSliceRows) * stride, stride, 0);
+        }
         uint32_t first = job.sliceStart[slice];
         for (uint32_t k = end; k-- > first;) {
             const Prepared& q = job.quads[job.order[k]];
@@ -1284,18 +1291,19 @@ bool prepare(const TexturedTriangle& t, const Texels& picture, QuadBlend blend,
 void fillHeld(Held& h) {
     if (h.quads.empty()) return;
     if (h.copies.size() < h.copied) h.copies.resize(h.copied);
-    const int slices = (h.target.height + kSliceRows - 1) / kSliceRows;
+    const bool cull = h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height;
+    const int rows = cull ? kCullingSliceRows : kSliceRows;
+    const int slices = (h.target.height + rows - 1) / rows;
     h.sliceStart.assign(static_cast<size_t>(slices) + 1, 0);
     for (const Prepared& q : h.quads)
-        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
+        for (int s = q.top / rows; s <= (q.bottom - 1) / rows; ++s)
             ++h.sliceStart[static_cast<size_t>(s) + 1];
     for (int s = 0; s < slices; ++s) h.sliceStart[s + 1] += h.sliceStart[s];
     h.order.resize(h.sliceStart[slices]);
     h.cursor.assign(h.sliceStart.begin(), h.sliceStart.end());
     for (uint32_t i = 0; i < h.quads.size(); ++i) {
         const Prepared& q = h.quads[i];
-        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
-            h.order[h.cursor[s]++] = i;
+        for (int s = q.top / rows; s <= (q.bottom - 1) / rows; ++s) h.order[h.cursor[s]++] = i;
     }
     const bool split = h.pixels >= kPixelsWorthSplitting;
     BandWorkers& workers = BandWorkers::instance();
@@ -1316,7 +1324,8 @@ void fillHeld(Held& h) {
             h.shows.data(),
             h.cover.data(),
             coverWords,
-            h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height};
+            cull,
+            rows};
     if (split)
         workers.run(fillBatch, &job);
     else
