@@ -9,7 +9,9 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
 # Only `make fuzz` needs clang and libFuzzer.
 FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
 JOBS ?= $(shell nproc)
-FUZZ_SECONDS ?= 60
+# Forty minutes of fuzzing on all the machine's processors (README: `make fuzz`).
+FUZZ_SECONDS ?= 2400
+FUZZ_JOBS ?= $(JOBS)
 SOAK_SEEDS ?= 20
 SOAK_EVENTS ?= 10000
 
@@ -56,11 +58,12 @@ soak: build
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  tools/soak.sh build/asan/tests/game_tests $(JOBS)
 
-# The libFuzzer targets (clang), FUZZ_SECONDS each, with a table of executions and findings.
+# The libFuzzer targets (clang) side by side for FUZZ_SECONDS, FUZZ_JOBS worker processes in
+# all, with a table of executions and findings.
 fuzz: deps-fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
-	@tools/run_fuzz.sh build/fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) tools/run_fuzz.sh build/fuzz
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

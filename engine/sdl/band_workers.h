@@ -3,10 +3,11 @@
 namespace engine {
 
 // A few threads kept for sharing one drawing job out: `run` calls the job on the caller's
-// thread (band 0) and on each worker (bands 1 and up) at once, and returns when all are done.
-// The job decides how its work is divided (the quad filler's threads take slices of rows
-// from a counter), and must give the same picture for any number of bands. Only the drawing
-// thread calls `run`, and never from inside a job.
+// thread (band 0) and on each worker (bands 1 and up) that is free to join before the caller's
+// own call returns, and returns when all of those are done. The job takes its work from a
+// counter (the quad filler's threads take slices of rows), so that it is all done even when
+// the caller alone runs it, and must give the same picture for any number of bands. Only the
+// drawing thread calls `run`, and never from inside a job.
 class BandWorkers {
   public:
     using Job = void (*)(void* context, int band, int bands);
@@ -21,7 +22,8 @@ class BandWorkers {
     int bands() const { return bands_; }
     // For benchmarks and tests: how many bands from now on (at least 1, at most 8).
     void setBands(int bands);
-    // Runs `job(context, band, bands())` for every band and waits for all of them.
+    // Runs `job(context, band, bands())` on the caller's band and on every worker that joins
+    // in time, and waits for all of them.
     void run(Job job, void* context);
 
   private:

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,8 +32,12 @@ namespace {
 
 // The frame is filled in slices of this many rows, each taken by whichever thread is free
 // next: a crowd of particles in one part of the frame, or a thread the system runs slowly,
-// still shares out evenly.
-constexpr int kSliceRows = 16;
+// still shares out evenly. Each slice sets up again every picture that crosses it (a large
+// particle crosses several): 32 rows set up half as often as 16 and still share a frame out
+// over eight threads. A crowd of exact rectangles looked through for the hidden ones is cut
+// into 16 rows: a rectangle is more often hidden in a thinner slice.
+constexpr int kSliceRows = 32;
+constexpr int kCullingSliceRows = 16;
 // Below this much work a job is not worth waking the other threads for: pixels blended,
 // added or modulated, and plain copies at a quarter of a pixel each.
 constexpr double kPixelsWorthSplitting = 262144;
@@ -298,9 +303,12 @@ struct Job {
     uint8_t* shows;
     uint64_t* cover;
     int coverWords;
-    bool cull;  // looks for hidden exact rectangles
-    std::atomic<size_t> nextQuad{0};
-    std::atomic<int> nextSlice{0};
+    bool cull;      // looks for hidden exact rectangles
+    int sliceRows;  // kSliceRows, or kCullingSliceRows when culling
+    // Counters the threads take work from, each on its own cache line.
+    alignas(64) std::atomic<size_t> nextQuad{0};
+    alignas(64) std::atomic<size_t> quadsCopied{0};
+    alignas(64) std::atomic<int> nextSlice{0};
 };
 
 // Fills one row's run of pixels, `Table` from the modulated copy, else modulating each texel.
@@ -914,19 +922,23 @@ void fillFor(const Job& job, const Prepared& q, int top, int bottom, uint32_t* s
     }
 }
 
-// Takes quads, a few at a time, until none is left, making the modulated copies they need.
-void copyPictures(void* context, int /*band*/, int /*bands*/) {
-    Job& job = *static_cast<Job*>(context);
+// Takes quads, a few at a time, until none is left, making the modulated copies they need;
+// then waits until the copies the other threads took are made.
+void copyPictures(Job& job) {
     constexpr size_t kQuadsAtATime = 16;
     for (size_t first; (first = job.nextQuad.fetch_add(kQuadsAtATime)) < job.count;) {
-        for (size_t i = first; i < std::min(job.count, first + kQuadsAtATime); ++i) {
+        const size_t end = std::min(job.count, first + kQuadsAtATime);
+        for (size_t i = first; i < end; ++i) {
             Prepared& q = job.quads[i];
             if (q.copy < 0) continue;
             const bool any = modulateFor(q, job.copies + q.copy);
             // Nothing to add or to blend in: the quad leaves the target as it is.
             q.leavesAMark = any || (q.blend != QuadBlend::add && q.blend != QuadBlend::blend);
         }
+        job.quadsCopied.fetch_add(end - first, std::memory_order_release);
     }
+    // Only threads already copying are waited for: one that comes late finds nothing to take.
+    while (job.quadsCopied.load(std::memory_order_acquire) < job.count) std::this_thread::yield();
 }
 
 // The bits of pixels [from, to) in word `w` of a row of pixel bits.
@@ -1029,19 +1041,22 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
 }
 
 // Takes slices until none is left, filling the share of each of every quad that touches it,
-// in order. All copies are made before any quad is filled. An exact rectangle whose pixels
-// in the slice are all replaced by those above it is never seen, and not filled.
-void fillSlices(void* context, int band, int /*bands*/) {
-    Job& job = *static_cast<Job*>(context);
+// in order. An exact rectangle whose pixels in the slice are all replaced by those above it
+// is never seen, and not filled.
+void fillSlices(Job& job, int band) {
     uint32_t* scratch = job.scratch + static_cast<size_t>(band) * scratchPerBand(job.target.width);
     const int stride = job.coverWords + 1;
     uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
+    const int rows = job.sliceRows;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
-        const int top = slice * kSliceRows, bottom = top + kSliceRows;
+        const int top = slice * rows, bottom = top + rows;
         const int shown = std::min(bottom, job.target.height);
         const uint32_t end = job.sliceStart[slice + 1];
         // Top down: quads below the last one that replaces the whole slice are never seen.
-        std::fill_n(cover, static_cast<size_t>(kSliceRows + 1) * stride, 0);
+        if (job.cull) {
+            std::fill_n(cover, static_cast<size_t>(rows) * stride, 0);
+            std::fill_n(cover + static_cast<ptrdiff_t>(kSliceRows) * stride, stride, 0);
+        }
         uint32_t first = job.sliceStart[slice];
         for (uint32_t k = end; k-- > first;) {
             const Prepared& q = job.quads[job.order[k]];
@@ -1054,6 +1069,14 @@ void fillSlices(void* context, int band, int /*bands*/) {
         for (uint32_t k = first; k < end; ++k)
             if (job.shows[k]) fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
     }
+}
+
+// One thread's share of a batch: the modulated copies first (all are made before any quad is
+// filled), then the slices. One job rather than two: every wake of the threads costs.
+void fillBatch(void* context, int band, int /*bands*/) {
+    Job& job = *static_cast<Job*>(context);
+    if (job.copies) copyPictures(job);
+    fillSlices(job, band);
 }
 
 // Whether a quad or triangle of this colour can change anything under the mode.
@@ -1287,18 +1310,19 @@ void fillHeld(Held& h) {
     if (h.clearFirst) clearOwed(h);
     if (h.quads.empty()) return;
     if (h.copies.size() < h.copied) h.copies.resize(h.copied);
-    const int slices = (h.target.height + kSliceRows - 1) / kSliceRows;
+    const bool cull = h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height;
+    const int rows = cull ? kCullingSliceRows : kSliceRows;
+    const int slices = (h.target.height + rows - 1) / rows;
     h.sliceStart.assign(static_cast<size_t>(slices) + 1, 0);
     for (const Prepared& q : h.quads)
-        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
+        for (int s = q.top / rows; s <= (q.bottom - 1) / rows; ++s)
             ++h.sliceStart[static_cast<size_t>(s) + 1];
     for (int s = 0; s < slices; ++s) h.sliceStart[s + 1] += h.sliceStart[s];
     h.order.resize(h.sliceStart[slices]);
     h.cursor.assign(h.sliceStart.begin(), h.sliceStart.end());
     for (uint32_t i = 0; i < h.quads.size(); ++i) {
         const Prepared& q = h.quads[i];
-        for (int s = q.top / kSliceRows; s <= (q.bottom - 1) / kSliceRows; ++s)
-            h.order[h.cursor[s]++] = i;
+        for (int s = q.top / rows; s <= (q.bottom - 1) / rows; ++s) h.order[h.cursor[s]++] = i;
     }
     const bool split = h.pixels >= kPixelsWorthSplitting;
     BandWorkers& workers = BandWorkers::instance();
@@ -1311,7 +1335,7 @@ void fillHeld(Held& h) {
     Job job{h.target,
             h.quads.data(),
             h.quads.size(),
-            h.copies.data(),
+            h.copied ? h.copies.data() : nullptr,
             h.order.data(),
             h.sliceStart.data(),
             slices,
@@ -1319,14 +1343,12 @@ void fillHeld(Held& h) {
             h.shows.data(),
             h.cover.data(),
             coverWords,
-            h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height};
-    if (!split) {
-        if (h.copied) copyPictures(&job, 0, 1);
-        fillSlices(&job, 0, 1);
-    } else {
-        if (h.copied) workers.run(copyPictures, &job);
-        workers.run(fillSlices, &job);
-    }
+            cull,
+            rows};
+    if (split)
+        workers.run(fillBatch, &job);
+    else
+        fillBatch(&job, 0, 1);
     h.quads.clear();
     h.copied = 0;
     h.pixels = 0;

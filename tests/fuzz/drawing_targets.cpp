@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/core/scene/node.h"
 #include "engine/core/scene/ref.h"
 #include "engine/core/skeleton/skeleton.h"
+#include "engine/sdl/band_workers.h"
 #include "engine/sdl/node_drawing.h"
 #include "engine/sdl/texture_cache.h"
 #include "tests/fuzz/fuzz_targets.h"
@@ -40,6 +42,9 @@ class Canvas {
     explicit Canvas(Uint32 format)
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, SDL_BITSPERPIXEL(format),
                                                   format)) {
+        // One drawing thread: the fuzzer runs a process per core, and an input's cost stays
+        // its own. The filler divides its rows the same way for any number of threads.
+        BandWorkers::instance().setBands(1);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (renderer_) textures_ = std::make_unique<TextureCache>(renderer_, true);
     }
@@ -69,16 +74,26 @@ class Canvas {
         SDL_RenderFlush(renderer_);
     }
 
-    // Pictures decoded for one input are not kept for the next (an embedded picture is cached
-    // under its file's name, which every input shares).
+    // Pictures decoded for one input are not kept for the next.
     void forgetPictures() {
         if (textures_) textures_->clear();
+        pagePaths_.clear();
+    }
+
+    // Pages are cached by their full path, and a mutated atlas can spell one page's path in
+    // endless ways ("./a.png", "a.png"): past a few paths the pictures start again, so that a
+    // long run's memory stays what one input needs.
+    void notePages(const Atlas& atlas) {
+        for (const AtlasPage& page : atlas.pages) pagePaths_.insert(page.path);
+        if (pagePaths_.size() > kMostPagePaths) forgetPictures();
     }
 
   private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextureCache> textures_;
+    static constexpr size_t kMostPagePaths = 8;
+    std::set<std::string> pagePaths_;
 };
 
 Canvas& frame32() {
@@ -102,6 +117,8 @@ struct Sample {
     fs::path atlasPath;
     std::string firstPage;
     std::string version;  // "3.6", "3.8", "4.0": which sample a mutated skeleton came from
+    // The JSON read once, not yet bound to an atlas: each atlas input binds a copy.
+    std::shared_ptr<const SkeletonData> read;
 };
 
 // The major and minor version a skeleton file says it was written by.
@@ -134,7 +151,13 @@ const std::vector<Sample>& samples() {
             if (!s.json.empty() && parseAtlas(s.atlas, atlas, error))
                 s.firstPage = atlas.pages.front().file;
             s.version = versionOf(s.json);
-            if (!s.firstPage.empty()) out.push_back(std::move(s));
+            auto read = std::make_shared<SkeletonData>();
+            read->skeletonFile = "fuzz.json";
+            read->atlasFile = "fuzz.atlas";
+            if (!s.firstPage.empty() && parseSkeletonJson(s.json, 1.0f, *read, error)) {
+                s.read = std::move(read);
+                out.push_back(std::move(s));
+            }
         }
         return out;
     }();
@@ -159,6 +182,12 @@ void poseAndDraw(const std::shared_ptr<SkeletonData>& data) {
     }
     root->release();
     FramePool::instance().drain();
+    frame32().notePages(data->atlas);
+}
+
+// A refusal always says why.
+void refusalSaysWhy(const std::string& error) {
+    if (error.empty()) __builtin_trap();
 }
 
 void bindAndDraw(std::string_view json, std::string_view atlas, const fs::path& atlasPath) {
@@ -166,10 +195,8 @@ void bindAndDraw(std::string_view json, std::string_view atlas, const fs::path& 
     data->skeletonFile = "fuzz.json";
     data->atlasFile = "fuzz.atlas";
     std::string error, note;
-    if (!readSkeletonTexts(*data, json, atlas, atlasPath.string(), 1.0f, error, note)) {
-        if (error.empty()) __builtin_trap();  // a refusal always says why
-        return;
-    }
+    if (!readSkeletonTexts(*data, json, atlas, atlasPath.string(), 1.0f, error, note))
+        return refusalSaysWhy(error);
     poseAndDraw(data);
 }
 
@@ -199,7 +226,12 @@ int fuzzAtlasDraw(const uint8_t* bytes, size_t size) {
     const Sample* skeleton = &all.front();
     for (const Sample& s : all)
         if (atlas.substr(0, 200).find(s.firstPage) != std::string_view::npos) skeleton = &s;
-    bindAndDraw(skeleton->json, atlas, skeleton->atlasPath);
+    auto data = std::make_shared<SkeletonData>(*skeleton->read);
+    std::string error, note;
+    if (!readSkeletonAtlas(*data, atlas, skeleton->atlasPath.string(), error, note))
+        refusalSaysWhy(error);
+    else
+        poseAndDraw(data);
     return 0;
 }
 
@@ -216,7 +248,7 @@ int fuzzParticleDraw(const uint8_t* bytes, size_t size) {
     auto config =
         parseParticleConfig(std::string_view(reinterpret_cast<const char*>(bytes), size), &error);
     if (!config) {
-        if (error.empty()) __builtin_trap();
+        refusalSaysWhy(error);
         return 0;
     }
     Node* root = Node::create();
@@ -235,7 +267,13 @@ int fuzzParticleDraw(const uint8_t* bytes, size_t size) {
     }
     root->release();
     FramePool::instance().drain();
-    frame32().forgetPictures();
-    frame16().forgetPictures();
+    // An embedded picture is cached under its file's name, which every input shares: it goes
+    // with its input. Pictures read from files stay, as the files do, but only for so many
+    // inputs: each picture name a mutated file makes up is remembered as missing.
+    static int inputs = 0;
+    if (!config->textureImageBytes.empty() || ++inputs % 256 == 0) {
+        frame32().forgetPictures();
+        frame16().forgetPictures();
+    }
     return 0;
 }

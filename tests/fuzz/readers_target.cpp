@@ -56,6 +56,9 @@ int fuzzManifest(const uint8_t* data, size_t size) {
     assets.loadManifestText(text(data, size), "fuzz.txt");
     for (const auto& [name, picture] : assets.manifest())
         if (!(picture.width > 0 && picture.height > 0)) __builtin_trap();
+    // What one input read goes with it (else the fuzzer, seeing memory kept past an input,
+    // runs it again to look for a leak).
+    assets.reset();
     return 0;
 }
 

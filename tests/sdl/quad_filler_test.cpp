@@ -101,6 +101,23 @@ int largestChannelDifference(uint32_t a, uint32_t b) {
     return most;
 }
 
+// How SDL's picture of a quad and the filler's compare: the pixels SDL changed from the frame
+// before, and those where the two differ by more than one step in some channel.
+struct Comparison {
+    int changed = 0, differ = 0;
+};
+Comparison compare(SDL_Surface* before, SDL_Surface* theirs, SDL_Surface* ours) {
+    Comparison c;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t a = pixelOf(theirs, x, y), b = pixelOf(ours, x, y);
+            c.changed += pixelOf(before, x, y) != a;
+            c.differ += largestChannelDifference(a, b) > 1;
+        }
+    }
+    return c;
+}
+
 struct Mode {
     const char* name;
     QuadBlend fill;
@@ -128,14 +145,7 @@ TEST(QuadFiller, DrawsLevelQuadsAsSdlsSoftwareRendererDoesInEveryMode) {
             SDL_Surface* ours = gradientFrame();
             drawWithSdl(theirs, picture, mode.sdl, q);
             fillQuads(targetOf(ours), picture, mode.fill, &q, 1);
-            int changed = 0, differ = 0;
-            for (int y = 0; y < kSide; ++y) {
-                for (int x = 0; x < kSide; ++x) {
-                    const uint32_t a = pixelOf(theirs, x, y), b = pixelOf(ours, x, y);
-                    changed += pixelOf(before, x, y) != a;
-                    differ += largestChannelDifference(a, b) > 1;
-                }
-            }
+            const auto [changed, differ] = compare(before, theirs, ours);
             EXPECT_GT(changed, 15000);
             EXPECT_LT(differ, 150 * 6) << differ << " of " << changed << " differ";
             SDL_FreeSurface(theirs);
@@ -176,14 +186,7 @@ TEST(QuadFiller, SquaresOfAPictureClearAtItsEdgesAreSdlsPictureWhereverTheFrameC
             SDL_Surface* ours = gradientFrame();
             drawWithSdl(theirs, framed, mode.sdl, q);
             fillQuads(targetOf(ours), framed, mode.fill, &q, 1);
-            int changed = 0, differ = 0;
-            for (int y = 0; y < kSide; ++y) {
-                for (int x = 0; x < kSide; ++x) {
-                    const uint32_t a = pixelOf(theirs, x, y), b = pixelOf(ours, x, y);
-                    changed += pixelOf(before, x, y) != a;
-                    differ += largestChannelDifference(a, b) > 1;
-                }
-            }
+            const auto [changed, differ] = compare(before, theirs, ours);
             // Half the square shows, less what the frame cuts off.
             EXPECT_GT(changed, c.side * c.side / 16);
             EXPECT_LE(differ, c.side) << differ << " of " << changed << " differ";

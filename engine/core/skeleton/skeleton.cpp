@@ -113,8 +113,13 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
 bool readSkeletonTexts(SkeletonData& data, std::string_view json, std::string_view atlasText,
                        const std::string& atlasPath, float scale, std::string& error,
                        std::string& note) {
+    return parseSkeletonJson(json, scale, data, error) &&
+           readSkeletonAtlas(data, atlasText, atlasPath, error, note);
+}
+
+bool readSkeletonAtlas(SkeletonData& data, std::string_view atlasText, const std::string& atlasPath,
+                       std::string& error, std::string& note) {
     std::string pageNote;
-    if (!parseSkeletonJson(json, scale, data, error)) return false;
     Atlas atlas;
     if (!parseAtlas(atlasText, atlas, error)) {
         error = "atlas \"" + data.atlasFile + "\": " + error;

@@ -76,6 +76,10 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& skeleton
 bool readSkeletonTexts(SkeletonData& data, std::string_view json, std::string_view atlas,
                        const std::string& atlasPath, float scale, std::string& error,
                        std::string& note);
+// Its second half: the atlas text read and bound to `data`, already read from its JSON (a
+// fuzzer reads one skeleton once and binds it to many atlases).
+bool readSkeletonAtlas(SkeletonData& data, std::string_view atlas, const std::string& atlasPath,
+                       std::string& error, std::string& note);
 
 // Preloaded renderers by key; the map's references keep them alive.
 using SkeletonMap = std::map<std::string, Retained<SkeletonAnimation>>;
