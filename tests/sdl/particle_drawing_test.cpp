@@ -422,13 +422,7 @@ TEST_F(ParticleDrawingTest, SquaresFarLargerThanASixteenBitFrameAreCutToIt) {
         root->addChild(system);
         for (int f = 0; f < 30; ++f) system->update(1.0f / 30);
         ASSERT_GT(system->liveParticles(), 0);
-        DrawTarget t;
-        t.renderer = renderer;
-        t.textures = &textures;
-        t.designToPixels = stretchDesignOver({1024, 768}, 320, 240);
-        t.width = 320;
-        t.height = 240;
-        t.surface = frame;
+        const DrawTarget t = designTargetOn(frame, renderer, &textures);
         drawTree(root.get(), t);
         SDL_RenderFlush(renderer);
         const auto* pixels = static_cast<const uint16_t*>(frame->pixels);

@@ -50,13 +50,7 @@ TEST_F(RendererRefusalTest, EachRefusedFileIsLoggedOnceByNameNotEveryFrame) {
         ParticleSystem* system = ParticleSystem::createWithConfig("squares.plist", config);
         system->setPosition(512, 384);
         root->addChild(system);
-        DrawTarget t;
-        t.renderer = renderer;
-        t.textures = &textures;
-        t.designToPixels = stretchDesignOver({1024, 768}, 320, 240);
-        t.width = 320;
-        t.height = 240;
-        t.surface = frame;
+        const DrawTarget t = designTargetOn(frame, renderer, &textures);
         for (int f = 0; f < 5; ++f) {
             system->update(1.0f / 10);
             coin->update(1.0f / 10);

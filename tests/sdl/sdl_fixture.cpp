@@ -67,6 +67,17 @@ void writePng(const std::string& dir, const std::string& name, int w, int h,
 }
 }  // namespace
 
+DrawTarget designTargetOn(SDL_Surface* frame, SDL_Renderer* renderer, TextureCache* textures) {
+    DrawTarget t;
+    t.renderer = renderer;
+    t.textures = textures;
+    t.designToPixels = stretchDesignOver({1024, 768}, frame->w, frame->h);
+    t.width = frame->w;
+    t.height = frame->h;
+    t.surface = frame;
+    return t;
+}
+
 void writeSolidPng(const std::string& dir, const std::string& name, int w, int h, Rgba color) {
     writePng(dir, name, w, h, [color](int) { return color; });
 }

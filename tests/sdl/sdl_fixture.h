@@ -13,6 +13,7 @@
 #include "engine/core/scene/node.h"
 #include "engine/core/scene/render.h"
 #include "engine/headless/host.h"
+#include "engine/sdl/node_drawing.h"
 #include "engine/sdl/software_video.h"
 #include "tests/engine/support/fingers.h"
 
@@ -41,6 +42,9 @@ void writeSolidPng(const std::string& dir, const std::string& name, int w, int h
 // Left half one colour, right half another.
 void writeSplitPng(const std::string& dir, const std::string& name, int w, int h, Rgba left,
                    Rgba right);
+
+// Drawing straight into `frame` through `renderer`, the 1024 x 768 design area stretched over it.
+DrawTarget designTargetOn(SDL_Surface* frame, SDL_Renderer* renderer, TextureCache* textures);
 
 // An app whose start-up shows the scene the test builds, on a view of the given frame size.
 class SceneApp : public Application {
