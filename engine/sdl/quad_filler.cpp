@@ -1111,6 +1111,25 @@ void setPart(const TexturedQuad& q, const Texels& picture, Prepared& p) {
     texelBounds(q.partTop, q.partBottom, picture.height, p.minV, p.maxV);
 }
 
+// The rows of `target` whose centre lies in [top, bottom), set in `p` from its texture steps,
+// and how many rows the whole shape spans (at least one); false when it covers none or its
+// numbers are not finite. A sliver so thin that one pixel crosses more than 10^10 texels shows
+// nothing, and its texture steps would not fit the fixed-point coordinates.
+bool keepRows(double top, double bottom, const Texels& picture, const PixelTarget& target,
+              Prepared& p, double& rowSpan) {
+    const double steepest =
+        std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
+    if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
+        !std::isfinite(bottom) || !(steepest < 1e15))
+        return false;
+    const double firstRow = std::ceil(onGrid(top) - 0.5);
+    const double endRow = std::ceil(onGrid(bottom) - 0.5);
+    p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
+    p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
+    rowSpan = std::max(1.0, endRow - firstRow);
+    return p.top < p.bottom;
+}
+
 // An exact rectangle: neither turned nor scaled, its part whole texels.
 bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
     int u0 = 0, v0 = 0, cols = picture.width, rows = picture.height, acrossTexels, downTexels;
@@ -1203,26 +1222,15 @@ bool prepare(const TexturedQuad& q, const Texels& picture, QuadBlend blend,
                          q.originY + q.acrossY + q.downY};
     const double top = *std::min_element(std::begin(ys), std::end(ys));
     const double bottom = *std::max_element(std::begin(ys), std::end(ys));
-    // A sliver so thin that one pixel crosses more than 10^10 texels shows nothing, and
-    // its texture steps would not fit the fixed-point coordinates.
-    const double steepest =
-        std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
-    if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
-        !std::isfinite(bottom) || !(steepest < 1e15))
-        return false;
-    // Rows whose centre lies in [top, bottom).
-    const double firstRow = std::ceil(onGrid(top) - 0.5);
-    const double endRow = std::ceil(onGrid(bottom) - 0.5);
-    p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
-    p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
-    if (p.top >= p.bottom) return false;
+    double rowSpan = 0;
+    if (!keepRows(top, bottom, picture, target, p, rowSpan)) return false;
     if (blend == QuadBlend::copy && std::abs(p.uy) < 1e-12 && std::abs(p.vx) < 1e-12) {
         double lo = 0, hi = target.width;
         keepInside(p.ux, p.u0, lo, hi);
         p.hidesRows = std::ceil(lo - 0.5) <= 0 && std::ceil(hi - 0.5) >= target.width;
     }
     // The pixels it covers in the frame (its rows cut to the frame, roughly).
-    p.area = std::abs(det) * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
+    p.area = std::abs(det) * (p.bottom - p.top) / rowSpan;
     // A modulated copy pays when the quad covers more than twice as many pixels as the
     // picture has texels, and it is turned: an upright one modulates the rows it stretches.
     const bool upright = std::abs(p.vx) < 1e-12 && std::abs(p.uy) < 1e-12 &&
@@ -1266,21 +1274,14 @@ bool prepare(const TexturedTriangle& t, const Texels& picture, QuadBlend blend,
                 picture.height, p.minV, p.maxV);
     const double top = std::min({t.y[0], t.y[1], t.y[2]});
     const double bottom = std::max({t.y[0], t.y[1], t.y[2]});
-    const double steepest =
-        std::max(std::abs(p.ux) * picture.width, std::abs(p.vx) * picture.height) * kSubTexel;
-    if (!std::isfinite(p.u0) || !std::isfinite(p.v0) || !std::isfinite(top) ||
-        !std::isfinite(bottom) || !(steepest < 1e15) || !(std::abs(top) < 1e9) ||
-        !(std::abs(bottom) < 1e9))
+    double rowSpan = 0;
+    if (!(std::abs(top) < 1e9) || !(std::abs(bottom) < 1e9) ||
+        !keepRows(top, bottom, picture, target, p, rowSpan))
         return false;
-    const double firstRow = std::ceil(onGrid(top) - 0.5);
-    const double endRow = std::ceil(onGrid(bottom) - 0.5);
-    p.top = static_cast<int>(std::clamp(firstRow, 0.0, double(target.height)));
-    p.bottom = static_cast<int>(std::clamp(endRow, 0.0, double(target.height)));
-    if (p.top >= p.bottom) return false;
     const double left = std::min({t.x[0], t.x[1], t.x[2]});
     const double right = std::max({t.x[0], t.x[1], t.x[2]});
     if (!(right > 0 && left < target.width)) return false;
-    p.area = std::abs(det) / 2 * (p.bottom - p.top) / std::max(1.0, endRow - firstRow);
+    p.area = std::abs(det) / 2 * (p.bottom - p.top) / rowSpan;
     const size_t texels = picture.argb.size();
     const bool asTheyAre = p.white && (blend == QuadBlend::copy || blend == QuadBlend::blend);
     if (!asTheyAre && static_cast<double>(texels) * 2 < p.area &&
