@@ -13,6 +13,7 @@
 #include "engine/sdl/band_workers.h"
 #include "engine/sdl/clear_blocks.h"
 #include "engine/sdl/tile_marks.h"
+#include "engine/sdl/wide_rows.h"
 
 // The per-pixel steps are inlined into the loops that call them, which the compiler does not
 // always do by itself once every mode has its own copy of the loops.
@@ -546,6 +547,17 @@ FILLER_INLINE int nextBit(const uint64_t* bits, int from, int to, bool value) {
     return to;
 }
 
+// The last i in [from, to) whose bit in `bits` is set; from - 1 when there is none.
+FILLER_INLINE int lastSetBit(const uint64_t* bits, int from, int to) {
+    while (to > from) {
+        const int w = (to - 1) / 64;
+        const uint64_t word = bits[w] & (~uint64_t{0} >> (63 - (to - 1) % 64));
+        if (word) return std::max(from - 1, w * 64 + 63 - std::countl_zero(word));
+        to = w * 64;
+    }
+    return from - 1;
+}
+
 // `count` texels from texel `u` of a row whose opaque and clear texels the bits tell, blended
 // at full colour onto `row` as they are: clear ones are passed over, opaque ones copied, only
 // the others blended (a keyed picture has none).
@@ -660,6 +672,10 @@ void putRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_
         for (int r = 0; r < rows; ++r) std::copy_n(texels, count, rowAt(r));
         return;
     }
+    if constexpr (B == QuadBlend::add) {
+        if (count >= 8 && wide::available())
+            return wide::addRows(first, pitch, rows, count, texels);
+    }
     int x = 0;
 #if defined(__SSE2__)
     if constexpr (four::hasPut(B)) {
@@ -761,6 +777,7 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
     const int32_t highColumn = std::max(firstColumn, lastColumn);
 
     // Stretches texel row v into `stretched`; the pixels [shownFrom, shownTo) show.
+    const int shownWords = (w + 63) / 64;
     int shownFrom = from, shownTo = to;
     auto stretch = [&](int64_t v) {
         const uint32_t* line = source + v * w;
@@ -768,18 +785,31 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
         if (rowByRow) {
             // A clear texel is clear whatever the colour, where clear ones leave no mark.
             if constexpr (B == QuadBlend::add || B == QuadBlend::blend) {
-                while (runs && first <= last && line[first] >> 24 == 0) ++first;
-                while (runs && last >= first && line[last] >> 24 == 0) --last;
+                if (runs && !picture.shownRows.empty()) {
+                    const uint64_t* shown = picture.shownRows.data() + v * shownWords;
+                    first = nextBit(shown, first, last + 1, true);
+                    last = lastSetBit(shown, first, last + 1);
+                } else {
+                    while (runs && first <= last && line[first] >> 24 == 0) ++first;
+                    while (runs && last >= first && line[last] >> 24 == 0) --last;
+                }
             }
             if (first > last) return void(shownFrom = shownTo = from);
-            // Four at a time to the end: the texels taken in beside are the row's own.
-            const int whole = (last - first + 4) & ~3;
-            if (first + whole - 1 <= highColumn)
-                last = first + whole - 1;
-            else if (last - whole + 1 >= lowColumn)
-                first = last - whole + 1;
-            modulateAll<B>(line + first, static_cast<size_t>(last - first + 1), q.colour,
-                           modulatedRow + first);
+            if ((B == QuadBlend::add || B == QuadBlend::blend) && last - first + 1 >= 8 &&
+                wide::available()) {
+                wide::modulateRow(line + first, last - first + 1, q.colour.r, q.colour.g,
+                                  q.colour.b, q.colour.a, B == QuadBlend::add,
+                                  modulatedRow + first);
+            } else {
+                // Four at a time to the end: the texels taken in beside are the row's own.
+                const int whole = (last - first + 4) & ~3;
+                if (first + whole - 1 <= highColumn)
+                    last = first + whole - 1;
+                else if (last - whole + 1 >= lowColumn)
+                    first = last - whole + 1;
+                modulateAll<B>(line + first, static_cast<size_t>(last - first + 1), q.colour,
+                               modulatedRow + first);
+            }
             line = modulatedRow;
         }
         // Looked for where texels are wide enough for what is passed over to pay.
@@ -808,9 +838,18 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
         return std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV,
                                    q.maxV);
     };
+    // Texel rows follow each other in order down the quad: where the row a run's expected
+    // length on still samples v, so do all in between.
+    const double rowsPerTexel = kSubTexel / std::abs(q.vy * q.spanV * texelsV);
+    const int runGuess = std::isfinite(rowsPerTexel) && rowsPerTexel < 1e6
+                             ? std::max(1, static_cast<int>(rowsPerTexel))
+                             : 1;
     int64_t v = texelRowOf(top);
     for (int y = top; y < bottom;) {
         int end = y + 1;
+        if (const int guess = y + runGuess - 1;
+            v >= 0 && guess > y && guess < bottom && texelRowOf(guess) == v)
+            end = guess + 1;
         int64_t next = -1;
         while (end < bottom && (next = texelRowOf(end)) == v) ++end;
         if (v >= 0) {
