@@ -280,11 +280,11 @@ FILLER_INLINE void keepInside(double k, double c, double& lo, double& hi) {
     lo = std::max(lo, onGrid(a)), hi = std::min(hi, onGrid(b));
 }
 
-// Each drawing thread's scratch: three rows of the target's width, and a few words past the
-// last, which a row stretched eight texels at a time may spill into.
+// Each drawing thread's scratch: four rows of the target's width, and a few words past the
+// third and the fourth, which a row stretched or picked eight texels at a time may spill into.
 constexpr size_t kScratchSpill = 8;
 constexpr size_t scratchPerBand(int width) {
-    return size_t{3} * static_cast<size_t>(width) + kScratchSpill;
+    return size_t{4} * static_cast<size_t>(width) + 2 * kScratchSpill;
 }
 
 struct Job {
@@ -735,6 +735,7 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
     if (from >= to) return;
     bool table;
     const uint32_t* source = sourceOf<B>(job, q, table);
+    const bool eight = wide::available();
     auto* columns = reinterpret_cast<int32_t*>(scratch);
     int32_t* ends = columns;
     const double px = from + 0.5;
@@ -756,11 +757,20 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
     // Texels ready for the mode, whose clear ones can be told and left out.
     const bool ready = table || rowByRow;
     uint32_t* modulatedRow = scratch + job.target.width - q.minU;
-    uint32_t* stretched = scratch + 2 * job.target.width;  // the last: it may spill
+    uint32_t* stretched = scratch + 2 * job.target.width;  // it may spill
+    // Eight pixels at a time pick their texels where each eight spans eight texels at most;
+    // stretched as runs, they need each pixel's column too.
+    const bool picking = eight && du > 0 && du <= static_cast<int64_t>(kSubTexel) && count >= 8;
+    auto* pixelColumns = reinterpret_cast<int32_t*>(scratch + 3 * job.target.width + kScratchSpill);
+    if (picking && runs) wide::columnsOf(pixelColumns + from, count, u, du, q.minU, q.maxU);
     const int32_t firstColumn = columnAt(0), lastColumn = columnAt(count - 1);
-    if (runs) {
-        // Column c's pixels end at the first step k where u + k * du reaches column c + 1;
-        // from one column to the next, k grows by 65536 / du rounded down, or by one more.
+    // Column c's pixels end at the first step k where u + k * du reaches column c + 1.
+    auto endOf = [&](int32_t c) {
+        if (c >= lastColumn) return to;
+        return from + static_cast<int>(((int64_t{c + 1} << 16) - u + du - 1) / du);
+    };
+    if (runs && !picking) {
+        // From one column to the next, k grows by 65536 / du rounded down, or by one more.
         const int64_t least = (int64_t{1} << 16) / du;
         int64_t k = ((int64_t{firstColumn + 1} << 16) - u + du - 1) / du;
         for (int32_t c = firstColumn; c < lastColumn; ++c) {
@@ -769,7 +779,7 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
             if (u + k * du < int64_t{c + 2} << 16) ++k;
         }
         ends[lastColumn - firstColumn] = to;
-    } else {
+    } else if (!runs) {
         for (int x = from; x < to; ++x) columns[x] = columnAt(x - from);
     }
     auto startOf = [&](int32_t c) { return c == firstColumn ? from : ends[c - firstColumn - 1]; };
@@ -778,6 +788,7 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
 
     // Stretches texel row v into `stretched`; the pixels [shownFrom, shownTo) show.
     const int shownWords = (w + 63) / 64;
+    const bool eightModulated = (B == QuadBlend::add || B == QuadBlend::blend) && eight;
     int shownFrom = from, shownTo = to;
     auto stretch = [&](int64_t v) {
         const uint32_t* line = source + v * w;
@@ -795,8 +806,7 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
                 }
             }
             if (first > last) return void(shownFrom = shownTo = from);
-            if ((B == QuadBlend::add || B == QuadBlend::blend) && last - first + 1 >= 8 &&
-                wide::available()) {
+            if (eightModulated && last - first + 1 >= 8) {
                 wide::modulateRow(line + first, last - first + 1, q.colour.r, q.colour.g,
                                   q.colour.b, q.colour.a, B == QuadBlend::add,
                                   modulatedRow + first);
@@ -815,7 +825,13 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
         // Looked for where texels are wide enough for what is passed over to pay.
         if (ready && runs && !shownColumns<B>(line, first, last))
             return void(shownFrom = shownTo = from);
-        if (runs) {
+        // Texels the line holds from its start: a picture's rows up to its last; the modulated
+        // row is followed by the rest of the scratch.
+        const int64_t readable = rowByRow ? int64_t{q.maxU} + 8 : (int64_t{picture.height} - v) * w;
+        if (runs && picking) {
+            shownFrom = first == firstColumn ? from : endOf(first - 1), shownTo = endOf(last);
+            wide::pickColumns(stretched, pixelColumns, shownFrom, shownTo, line, readable);
+        } else if (runs) {
             shownFrom = startOf(first), shownTo = ends[last - firstColumn];
             for (int32_t c = first, start = shownFrom; c <= last; ++c) {
                 const int end = ends[c - firstColumn];
@@ -827,7 +843,10 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
             shownFrom = from, shownTo = to;
             while (shownFrom < to && !shown(shownFrom)) ++shownFrom;
             while (shownTo > shownFrom && !shown(shownTo - 1)) --shownTo;
-            for (int x = shownFrom; x < shownTo; ++x) stretched[x] = line[columns[x]];
+            if (picking)
+                wide::pickColumns(stretched, columns, shownFrom, shownTo, line, readable);
+            else
+                for (int x = shownFrom; x < shownTo; ++x) stretched[x] = line[columns[x]];
         }
     };
     // The texel row each pixel row samples, -1 for a row outside the quad.

@@ -1,6 +1,6 @@
 #include "engine/sdl/wide_rows.h"
 
-#include <atomic>
+#include <algorithm>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -11,48 +11,51 @@
 
 namespace engine::wide {
 namespace {
-std::atomic<bool> allowed{true};
-
 bool processorHasThem() {
 #if defined(WIDE_ROWS)
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    // Asked while the program starts, perhaps before the library's own start-up has asked.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 #else
     return false;
 #endif
 }
+const bool kProcessorHasThem = processorHasThem();
 }  // namespace
 
-bool available() {
-    return processorHasThem() && allowed.load(std::memory_order_relaxed);
-}
+bool detail::usable = kProcessorHasThem;
 
 void allow(bool yes) {
-    allowed.store(yes, std::memory_order_relaxed);
+    detail::usable = yes && kProcessorHasThem;
 }
 
 #if defined(WIDE_ROWS)
 // Row after row, each left to right: reading down a column of rows instead would have each
-// read wait on the write just made to the row above, at the same place in its 4 KiB page.
+// read wait on the write just made to the row above, at the same place in its 4 KiB page. The
+// last few pixels go four and then one at a time: eight taken again over pixels just written
+// would wait for that write to reach the cache.
 WIDE_ROWS_TARGET void addRows(uint8_t* first, ptrdiff_t pitch, int rows, int count,
                               const uint32_t* texels) {
-    // The last few as the last eight, those already added cleared: adding zero leaves a pixel.
-    const int lastEight = count - 8, left = count & 7;
-    const __m256i tail = _mm256_and_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + lastEight)),
-        _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(7 - left)));
+    const int eights = count & ~7;
+    const bool four = count & 4;
+    const __m128i lastFour =
+        four ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + eights)) : __m128i{};
+    const int ones = eights + (four ? 4 : 0);
     for (int r = 0; r < rows; ++r) {
         auto* row = reinterpret_cast<uint32_t*>(first + r * pitch);
-        int x = 0;
-        for (; x + 8 <= count; x += 8) {
+        for (int x = 0; x < eights; x += 8) {
             auto* at = reinterpret_cast<__m256i*>(row + x);
             const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + x));
             _mm256_storeu_si256(at, _mm256_adds_epu8(_mm256_loadu_si256(at), t));
         }
-        if (left) {
-            auto* at = reinterpret_cast<__m256i*>(row + lastEight);
-            _mm256_storeu_si256(at, _mm256_adds_epu8(_mm256_loadu_si256(at), tail));
+        if (four) {
+            auto* at = reinterpret_cast<__m128i*>(row + eights);
+            _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), lastFour));
         }
+        for (int x = ones; x < count; ++x)
+            row[x] = static_cast<uint32_t>(
+                _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(row[x])),
+                                                _mm_cvtsi32_si128(static_cast<int>(texels[x])))));
     }
 }
 
@@ -100,8 +103,52 @@ WIDE_ROWS_TARGET void modulateRow(const uint32_t* texels, int count, uint32_t r,
         if (x + 8 >= count) return;
     }
 }
+
+WIDE_ROWS_TARGET void columnsOf(int32_t* out, int count, int64_t u, int64_t du, int lo, int hi) {
+    // In 32 bits while the coordinates fit there (any picture within the art budget).
+    constexpr int64_t kFits = int64_t{1} << 30;
+    if (!(u > -kFits && u < kFits && du >= 0 && du * (count + 8) < kFits)) {
+        for (int i = 0; i < count; ++i) {
+            const int64_t c = (u + i * du) >> 16;
+            out[i] = static_cast<int32_t>(c < lo ? lo : c > hi ? hi : c);
+        }
+        return;
+    }
+    const auto step = static_cast<int32_t>(du);
+    __m256i at = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>(u)),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+    const __m256i eightSteps = _mm256_set1_epi32(step * 8);
+    const __m256i low = _mm256_set1_epi32(lo), high = _mm256_set1_epi32(hi);
+    for (int i = 0; i < count; i += 8) {
+        const __m256i c = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(at, 16), low), high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), c);
+        at = _mm256_add_epi32(at, eightSteps);
+    }
+}
+
+WIDE_ROWS_TARGET void pickColumns(uint32_t* out, const int32_t* columns, int from, int to,
+                                  const uint32_t* line, int64_t readable) {
+    if (readable < 8) {
+        for (int x = from; x < to; ++x) out[x] = line[columns[x]];
+        return;
+    }
+    // Eight texels from the first pixel's column (from earlier where the line ends sooner),
+    // each pixel taking its own from among them.
+    for (int x = from; x < to; x += 8) {
+        const int64_t base = std::min<int64_t>(columns[x], readable - 8);
+        const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + base));
+        const __m256i which =
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x)),
+                             _mm256_set1_epi32(static_cast<int32_t>(base)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_permutevar8x32_epi32(texels, which));
+    }
+}
 #else
 void addRows(uint8_t*, ptrdiff_t, int, int, const uint32_t*) {}
+void columnsOf(int32_t*, int, int64_t, int64_t, int, int) {}
+void pickColumns(uint32_t*, const int32_t*, int, int, const uint32_t*, int64_t) {}
 void modulateRow(const uint32_t*, int, uint32_t, uint32_t, uint32_t, uint32_t, bool, uint32_t*) {}
 #endif
 

@@ -325,9 +325,9 @@ TEST(QuadFiller, BandsAndFourPixelStepsGiveTheSamePixels) {
 }
 
 // Eight pixels at a time is four pixels at a time, byte for byte: upright squares of a soft
-// disc (clear corners, a clear column and row through it) magnified from twice to eight
-// times, a few pixels past a multiple of eight wide or under eight, tinted and at full colour,
-// added and blended over a gradient, cut by the frame's edges.
+// disc (clear corners, a clear column and row through it) magnified from just over its size
+// to seven times, a few pixels past a multiple of eight wide or under eight, tinted and at full
+// colour, added and blended over a gradient, cut by the frame's edges.
 TEST(QuadFiller, EightPixelStepsGiveTheSamePixelsAsFour) {
     if (!wide::available()) GTEST_SKIP() << "the processor has no eight-pixel steps";
     Texels disc;
@@ -341,7 +341,7 @@ TEST(QuadFiller, EightPixelStepsGiveTheSamePixelsAsFour) {
     premultiply(disc);
     std::vector<TexturedQuad> crowd;
     for (int i = 0; i < 60; ++i) {
-        const float side = (i % 2 ? 24.0f : 47.0f) + static_cast<float>(i) * 1.3f;
+        const float side = 13.0f + static_cast<float>(i * 7 % 71) * 1.1f;
         const SDL_Color colour = i % 4 == 0 ? SDL_Color{255, 255, 255, 255}
                                             : SDL_Color{230, static_cast<Uint8>(60 + i * 3), 40,
                                                         static_cast<Uint8>(120 + i * 2)};
