@@ -863,14 +863,22 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
     const int runGuess = std::isfinite(rowsPerTexel) && rowsPerTexel < 1e6
                              ? std::max(1, static_cast<int>(rowsPerTexel))
                              : 1;
-    int64_t v = texelRowOf(top);
+    // A slice's rows are worked out together, four at a time, where the processor can.
+    constexpr int kMostWorkedOut = 64;
+    int32_t workedOut[kMostWorkedOut + 4];
+    const bool together = eight && bottom - top <= kMostWorkedOut;
+    if (together)
+        wide::texelRowsOf(workedOut, top, bottom - top, q.vy, q.v0, kSlack, q.partV, q.spanV,
+                          texelsV, q.minV, q.maxV);
+    auto rowAt = [&](int y) -> int64_t { return together ? workedOut[y - top] : texelRowOf(y); };
+    int64_t v = rowAt(top);
     for (int y = top; y < bottom;) {
         int end = y + 1;
         if (const int guess = y + runGuess - 1;
-            v >= 0 && guess > y && guess < bottom && texelRowOf(guess) == v)
+            v >= 0 && guess > y && guess < bottom && rowAt(guess) == v)
             end = guess + 1;
         int64_t next = -1;
-        while (end < bottom && (next = texelRowOf(end)) == v) ++end;
+        while (end < bottom && (next = rowAt(end)) == v) ++end;
         if (v >= 0) {
             stretch(v);
             if (shownFrom < shownTo) {

@@ -145,7 +145,42 @@ WIDE_ROWS_TARGET void pickColumns(uint32_t* out, const int32_t* columns, int fro
                             _mm256_permutevar8x32_epi32(texels, which));
     }
 }
+// Four rows at a time, each step rounded as the scalar filler rounds it (a product, then a
+// sum: nothing is fused).
+WIDE_ROWS_TARGET void texelRowsOf(int32_t* out, int top, int count, double vy, double v0,
+                                  double slack, double partV, double spanV, double texels, int lo,
+                                  int hi) {
+    const __m256d half = _mm256_set1_pd(0.5), low = _mm256_set1_pd(-slack),
+                  high = _mm256_set1_pd(1 + slack);
+    const __m128i first = _mm_set1_epi32(lo), last = _mm_set1_epi32(hi),
+                  outside = _mm_set1_epi32(-1);
+    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    __m128i y = _mm_add_epi32(_mm_set1_epi32(top), _mm_setr_epi32(0, 1, 2, 3));
+    for (int i = 0; i < count; i += 4) {
+        const __m256d centre = _mm256_add_pd(_mm256_cvtepi32_pd(y), half);
+        const __m256d cv =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(vy), centre), _mm256_set1_pd(v0));
+        const __m256d inside =
+            _mm256_and_pd(_mm256_cmp_pd(cv, low, _CMP_GE_OQ), _mm256_cmp_pd(cv, high, _CMP_LE_OQ));
+        const __m256d at = _mm256_mul_pd(
+            _mm256_add_pd(_mm256_set1_pd(partV), _mm256_mul_pd(cv, _mm256_set1_pd(spanV))),
+            _mm256_set1_pd(texels));
+        // Kept within 32 bits, where it still lands on the same row past either end: a part
+        // of the picture read from a file may reach far beyond it. Lanes outside may hold
+        // anything here: they are replaced below.
+        const __m256d kept =
+            _mm256_min_pd(_mm256_max_pd(at, _mm256_set1_pd(-0x1p30)), _mm256_set1_pd(0x1p30));
+        const __m128i row = _mm_min_epi32(
+            _mm_max_epi32(_mm_srai_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(kept)), 16), first),
+            last);
+        const __m128i keep = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(inside), lowHalves));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_blendv_epi8(outside, row, keep));
+        y = _mm_add_epi32(y, _mm_set1_epi32(4));
+    }
+}
 #else
+void texelRowsOf(int32_t*, int, int, double, double, double, double, double, double, int, int) {}
 void addRows(uint8_t*, ptrdiff_t, int, int, const uint32_t*) {}
 void columnsOf(int32_t*, int, int64_t, int64_t, int, int) {}
 void pickColumns(uint32_t*, const int32_t*, int, int, const uint32_t*, int64_t) {}

@@ -39,4 +39,10 @@ void columnsOf(int32_t* out, int count, int64_t u, int64_t du, int lo, int hi);
 void pickColumns(uint32_t* out, const int32_t* columns, int from, int to, const uint32_t* line,
                  int64_t readable);
 
+// The texel row each of `count` pixel rows from `top` samples, into `out` (which takes three
+// words more), with the upright filler's arithmetic: where cv = vy * (y + 0.5) + v0 lies within
+// [-slack, 1 + slack], floor((partV + cv * spanV) * texels) >> 16 kept to [lo, hi]; else -1.
+void texelRowsOf(int32_t* out, int top, int count, double vy, double v0, double slack, double partV,
+                 double spanV, double texels, int lo, int hi);
+
 }  // namespace engine::wide
