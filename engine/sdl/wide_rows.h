@@ -18,8 +18,8 @@ inline bool available() {
 // processor can).
 void allow(bool allowed);
 
-// Adds `count` texels onto `count` pixels of each of `rows` rows `pitch`
-// bytes apart, each byte saturating at 255.
+// Adds `count` texels onto `count` pixels of each of `rows` rows `pitch` bytes apart, each byte
+// saturating at 255.
 void addRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_t* texels);
 
 // `count` texels, at least eight, modulated by the colour (`r`, `g`, `b`, `a`, 0 to 255) and
