@@ -1374,6 +1374,14 @@ bool overlap(const PixelTarget& a, const PixelTarget& b) {
     return start(a) < end(b) && start(b) < end(a);
 }
 
+// `to` made a copy of `from`, growing as a vector does when it is appended to: a record taken
+// every frame then stops allocating once the frames stop growing.
+template <typename T>
+void copyInto(std::vector<T>& to, const std::vector<T>& from) {
+    if (to.capacity() < from.size()) to.reserve(std::max(from.size(), 2 * to.capacity()));
+    to.assign(from.begin(), from.end());
+}
+
 // The record of the last whole fill of the held target, if any.
 Held::LastFrame* recordOf(Held& h) {
     for (Held::LastFrame& last : h.lastFrames)
@@ -1387,12 +1395,13 @@ void forgetOverlapping(Held& h) {
         if (last.valid && overlap(last.target, h.target)) last.valid = false;
 }
 
-// Where the held target's whole fill is recorded: its own record, else the one of longest ago.
+// Where the held target's whole fill is recorded: its own record, else an unused one, else the
+// one of longest ago (each keeps its buffers, so a steady frame allocates nothing).
 Held::LastFrame& recordFor(Held& h) {
+    Held::LastFrame* oldest = recordOf(h);
     forgetOverlapping(h);
-    Held::LastFrame* oldest = &h.lastFrames[0];
     for (Held::LastFrame& last : h.lastFrames)
-        if (!last.valid || last.used < oldest->used) oldest = &last;
+        if (!oldest || (oldest->valid && (!last.valid || last.used < oldest->used))) oldest = &last;
     oldest->valid = true;
     oldest->used = ++h.holds;
     oldest->target = h.target;
@@ -1481,9 +1490,9 @@ void fillHeld(Held& h, bool atEnd = false) {
     if (atEnd && !h.filledEarly) {
         Held::LastFrame& last = recordFor(h);
         last.rows = rows;
-        std::swap(last.keys, h.keys);
-        last.order.assign(h.order.begin(), h.order.end());
-        last.sliceStart.assign(h.sliceStart.begin(), h.sliceStart.end());
+        copyInto(last.keys, h.keys);
+        copyInto(last.order, h.order);
+        copyInto(last.sliceStart, h.sliceStart);
     } else {
         forgetOverlapping(h);
     }
