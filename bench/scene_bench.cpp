@@ -17,6 +17,7 @@
 #include "bench/game_run.h"
 #include "engine/core/scene/director.h"
 #include "engine/sdl/band_workers.h"
+#include "engine/sdl/quad_filler.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_links.h"
 #include "game/scenes/rooms/room_frame.h"
@@ -120,6 +121,7 @@ void drawnFrame(benchmark::State& state, const Screen& screen, const DrawnSize& 
     engine::SdlRenderer& renderer = run.video()->renderer();
     const int frames = screen.name == "title" ? 120 : 30;
     for (int i = 0; i < frames; ++i) {
+        engine::forgetFilledFrames();
         host.frame();
         renderer.settle();
     }
@@ -128,6 +130,7 @@ void drawnFrame(benchmark::State& state, const Screen& screen, const DrawnSize& 
     for (auto _ : state) {
         const uint64_t before = bench::allocations();
         for (double& t : times) {
+            engine::forgetFilledFrames();  // drawn in full: no slice is left as the last frame
             const auto start = std::chrono::steady_clock::now();
             host.frame();
             renderer.settle();

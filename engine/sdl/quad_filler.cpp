@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -306,6 +307,8 @@ struct Job {
     int coverWords;
     bool cull;      // looks for hidden exact rectangles
     int sliceRows;  // kSliceRows, or kCullingSliceRows when culling
+    // For each slice, whether the target holds its pixels already (see Held::lastFrames).
+    const uint8_t* kept;
     // Counters the threads take work from, each on its own cache line.
     alignas(64) std::atomic<size_t> nextQuad{0};
     alignas(64) std::atomic<size_t> quadsCopied{0};
@@ -406,6 +409,15 @@ void fillPassingClear(uint32_t* row, int from, int to, int64_t fu, int64_t du, i
         const int8_t* blocks = q.picture->clearBlocks.data();
         const int64_t across = q.picture->clearBlocksAcross;
         const __m128i lanes = four::lanesOf(q.colour);
+        // Each texel read asks for the one under the same pixel a few rows further down: a
+        // turned walk through the picture is one the processor cannot foresee, and a window's
+        // frames come too far apart for the picture to stay in the cache from one to the next
+        // (a turning picture of rays waited on memory most of its time). Only a hint: an
+        // address off the picture is never read.
+        constexpr double kRowsAhead = 2;
+        const double rowStep = q.vy * q.spanV * q.picture->height * width + q.uy * q.spanU * width;
+        const auto ahead = static_cast<int64_t>(std::llround(kRowsAhead * rowStep));
+        const auto base = reinterpret_cast<uintptr_t>(texels);
         while (x + 4 <= to) {
             int64_t iu = fu >> 16, iv = fv >> 16;
             const int d = blocks[(iv >> kClearBlockShift) * across + (iu >> kClearBlockShift)];
@@ -417,7 +429,11 @@ void fillPassingClear(uint32_t* row, int from, int to, int64_t fu, int64_t du, i
             uint32_t t[4];
             for (uint32_t& texel : t) {
                 iu = fu >> 16, iv = fv >> 16;
-                texel = texels[iv * width + iu];
+                const int64_t at = iv * width + iu;
+                texel = texels[at];
+                _mm_prefetch(reinterpret_cast<const char*>(
+                                 base + static_cast<uintptr_t>(at + ahead) * sizeof(uint32_t)),
+                             _MM_HINT_T0);
                 fu += du, fv += dv;
             }
             four::putTexels<B, Table>(
@@ -1115,6 +1131,7 @@ void fillSlices(Job& job, int band) {
     uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
     const int rows = job.sliceRows;
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
+        if (job.kept[slice]) continue;
         const int top = slice * rows, bottom = top + rows;
         const int shown = std::min(bottom, job.target.height);
         const uint32_t end = job.sliceStart[slice + 1];
@@ -1227,6 +1244,25 @@ bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
     return true;
 }
 
+// What a held shape was made from: the same key, target and slicing give the same pixels.
+struct ShapeKey {
+    const Texels* picture;
+    QuadBlend blend;
+    bool triangle, throughCopy;
+    unsigned char shape[sizeof(TexturedTriangle)];
+
+    template <typename Shape>
+    ShapeKey(const Shape& s, const Texels& p, QuadBlend b, const Prepared& ready)
+        : picture(&p), blend(b), triangle(ready.triangle), throughCopy(ready.copy >= 0), shape{} {
+        static_assert(sizeof(Shape) <= sizeof(shape));
+        std::memcpy(shape, &s, sizeof(Shape));
+    }
+    bool operator==(const ShapeKey& o) const {
+        return picture == o.picture && blend == o.blend && triangle == o.triangle &&
+               throughCopy == o.throughCopy && std::memcmp(shape, o.shape, sizeof(shape)) == 0;
+    }
+};
+
 // Quads collected for one target and filled together (see holdQuads), and their scratch:
 // kept for the process's whole life (never destroyed, so a draw during exit is safe), and
 // only ever growing, so a steady frame allocates nothing.
@@ -1245,6 +1281,23 @@ struct Held {
     std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
     std::vector<uint8_t> shows;
     std::vector<uint64_t> cover;
+    std::vector<ShapeKey> keys;  // one for each of `quads`
+    // A hold whose target still holds the last one's pixels (see holdQuads), and whether it
+    // has filled any of its shapes before its end.
+    bool known = false, filledEarly = false;
+    // The last holds filled whole at their ends, on the last two targets (a window's frames
+    // and a picture taken meanwhile): each one's target, slicing and shapes, slice by slice.
+    // A known frame's slice with the same shapes in the same order is left as it is.
+    struct LastFrame {
+        bool valid = false;
+        uint64_t used = 0;  // when last filled, in holds
+        PixelTarget target;
+        int rows = 0;
+        std::vector<ShapeKey> keys;
+        std::vector<uint32_t> order, sliceStart;
+    } lastFrames[2];
+    uint64_t holds = 0;
+    std::vector<uint8_t> kept;  // for each slice of this fill
 };
 
 Held& held() {
@@ -1358,24 +1411,112 @@ bool prepare(const TexturedTriangle& t, const Texels& picture, QuadBlend blend,
     return true;
 }
 
-// Clears the tiles owed a clear black, leaving out those the quads now held copy over whole.
-void clearOwed(Held& h) {
+// Clears the tiles owed a clear black, leaving out those the quads now held copy over whole
+// and the slices kept as they are (`kept`, slices of `sliceRows` rows; none when null).
+void clearOwed(Held& h, const uint8_t* kept, int sliceRows) {
     h.clearing = *h.clearFirst;
     h.clearFirst = nullptr;
     h.clearing.remove(h.replaced);
     h.clearing.forEachRect(0, [&](int x, int y, int w, int rows) {
         for (int row = y; row < y + rows; ++row)
-            std::fill_n(reinterpret_cast<uint32_t*>(h.target.pixels +
-                                                    static_cast<ptrdiff_t>(row) * h.target.pitch) +
-                            x,
-                        w, 0xFF000000u);
+            if (!kept || !kept[row / sliceRows])
+                std::fill_n(reinterpret_cast<uint32_t*>(
+                                h.target.pixels + static_cast<ptrdiff_t>(row) * h.target.pitch) +
+                                x,
+                            w, 0xFF000000u);
     });
 }
 
-// Fills every quad collected, slice by slice, and forgets them.
-void fillHeld(Held& h) {
-    if (h.clearFirst) clearOwed(h);
-    if (h.quads.empty()) return;
+bool sameTarget(const PixelTarget& a, const PixelTarget& b) {
+    return a.pixels == b.pixels && a.pitch == b.pitch && a.width == b.width && a.height == b.height;
+}
+
+bool overlap(const PixelTarget& a, const PixelTarget& b) {
+    const auto start = [](const PixelTarget& t) { return reinterpret_cast<uintptr_t>(t.pixels); };
+    const auto end = [&](const PixelTarget& t) {
+        return start(t) + static_cast<uintptr_t>(std::max(0, t.pitch)) *
+                              static_cast<uintptr_t>(std::max(0, t.height));
+    };
+    return start(a) < end(b) && start(b) < end(a);
+}
+
+// `to` made a copy of `from`, growing as a vector does when it is appended to: a record taken
+// every frame then stops allocating once the frames stop growing.
+template <typename T>
+void copyInto(std::vector<T>& to, const std::vector<T>& from) {
+    if (to.capacity() < from.size()) to.reserve(std::max(from.size(), 2 * to.capacity()));
+    to.assign(from.begin(), from.end());
+}
+
+// The record of the last whole fill of the held target, if any.
+Held::LastFrame* recordOf(Held& h) {
+    for (Held::LastFrame& last : h.lastFrames)
+        if (last.valid && sameTarget(last.target, h.target)) return &last;
+    return nullptr;
+}
+
+// A fill the records do not follow: none of the pixels it may touch is known any more.
+void forgetOverlapping(Held& h) {
+    for (Held::LastFrame& last : h.lastFrames)
+        if (last.valid && overlap(last.target, h.target)) last.valid = false;
+}
+
+// Where the held target's whole fill is recorded: its own record, else an unused one, else the
+// one of longest ago (each keeps its buffers, so a steady frame allocates nothing).
+Held::LastFrame& recordFor(Held& h) {
+    Held::LastFrame* oldest = recordOf(h);
+    forgetOverlapping(h);
+    for (Held::LastFrame& last : h.lastFrames)
+        if (!oldest || (oldest->valid && (!last.valid || last.used < oldest->used))) oldest = &last;
+    oldest->valid = true;
+    oldest->used = ++h.holds;
+    oldest->target = h.target;
+    return *oldest;
+}
+
+// Marks in h.kept the slices whose shapes are those the last hold filled there, in the same
+// order, when the target still holds that hold's pixels; whether any is kept.
+bool findKeptSlices(Held& h, int rows, int slices, bool atEnd) {
+    h.kept.assign(static_cast<size_t>(slices), 0);
+    const Held::LastFrame* record = recordOf(h);
+    if (!atEnd || !h.known || h.filledEarly || !record || record->rows != rows ||
+        record->sliceStart.size() != h.sliceStart.size())
+        return false;
+    const Held::LastFrame& last = *record;
+    bool any = false;
+    for (int s = 0; s < slices; ++s) {
+        const uint32_t first = h.sliceStart[s], end = h.sliceStart[s + 1];
+        const uint32_t lastFirst = last.sliceStart[s];
+        if (end - first != last.sliceStart[s + 1] - lastFirst) continue;
+        bool same = true;
+        for (uint32_t k = 0; same && k < end - first; ++k)
+            same = h.keys[h.order[first + k]] == last.keys[last.order[lastFirst + k]];
+        h.kept[s] = same;
+        any = any || same;
+    }
+    return any;
+}
+
+// Fills every quad collected, slice by slice, and forgets them. `atEnd`: the hold ends with
+// this fill (see releaseQuads).
+void fillHeld(Held& h, bool atEnd = false) {
+    if (h.quads.empty()) {
+        if (h.clearFirst) {
+            clearOwed(h, nullptr, 1);
+            if (!atEnd) h.filledEarly = true;
+        }
+        if (!atEnd) return;
+        if (h.filledEarly) return forgetOverlapping(h);
+        // A frame of nothing: every slice is empty.
+        Held::LastFrame& last = recordFor(h);
+        last.rows = kSliceRows;
+        last.keys.clear();
+        last.order.clear();
+        last.sliceStart.assign(
+            static_cast<size_t>((std::max(0, h.target.height) + kSliceRows - 1) / kSliceRows) + 1,
+            0);
+        return;
+    }
     if (h.copies.size() < h.copied) h.copies.resize(h.copied);
     const bool cull = h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height;
     const int rows = cull ? kCullingSliceRows : kSliceRows;
@@ -1391,6 +1532,8 @@ void fillHeld(Held& h) {
         const Prepared& q = h.quads[i];
         for (int s = q.top / rows; s <= (q.bottom - 1) / rows; ++s) h.order[h.cursor[s]++] = i;
     }
+    const bool keeps = findKeptSlices(h, rows, slices, atEnd);
+    if (h.clearFirst) clearOwed(h, keeps ? h.kept.data() : nullptr, rows);
     const bool split = h.pixels >= kPixelsWorthSplitting;
     BandWorkers& workers = BandWorkers::instance();
     const size_t scratch = scratchPerBand(h.target.width) * (split ? workers.bands() : 1);
@@ -1399,23 +1542,28 @@ void fillHeld(Held& h) {
     const int coverWords = (h.target.width + 63) / 64;
     const size_t cover = size_t{kSliceRows + 1} * (coverWords + 1) * (split ? workers.bands() : 1);
     if (h.cover.size() < cover) h.cover.resize(cover);
-    Job job{h.target,
-            h.quads.data(),
-            h.quads.size(),
-            h.copied ? h.copies.data() : nullptr,
-            h.order.data(),
-            h.sliceStart.data(),
-            slices,
-            h.scratch.data(),
-            h.shows.data(),
-            h.cover.data(),
-            coverWords,
-            cull,
-            rows};
+    Job job{
+        h.target,       h.quads.data(),      h.quads.size(), h.copied ? h.copies.data() : nullptr,
+        h.order.data(), h.sliceStart.data(), slices,         h.scratch.data(),
+        h.shows.data(), h.cover.data(),      coverWords,     cull,
+        rows,           h.kept.data()};
     if (split)
         workers.run(fillBatch, &job);
     else
         fillBatch(&job, 0, 1);
+    // A hold filled whole at its end is what the next one may keep slices of; any other fill
+    // leaves the target holding pixels no record says.
+    if (atEnd && !h.filledEarly) {
+        Held::LastFrame& last = recordFor(h);
+        last.rows = rows;
+        copyInto(last.keys, h.keys);
+        copyInto(last.order, h.order);
+        copyInto(last.sliceStart, h.sliceStart);
+    } else {
+        forgetOverlapping(h);
+    }
+    if (!atEnd) h.filledEarly = true;
+    h.keys.clear();
     h.quads.clear();
     h.copied = 0;
     h.pixels = 0;
@@ -1496,6 +1644,7 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
             h.quads.pop_back();
             continue;
         }
+        h.keys.emplace_back(shapes[i], picture, blend, p);
         if (later && h.marks) {
             int lo, hi;
             columnsOf(shapes[i], p, lo, hi);
@@ -1542,6 +1691,8 @@ void holdQuads(const PixelTarget& target, const TileMarks* clearFirst) {
     h.target = target;
     h.holding = true;
     h.clearFirst = clearFirst;
+    h.known = clearFirst != nullptr;
+    h.filledEarly = false;
     if (clearFirst) h.replaced.reset(target.width, target.height);
 }
 
@@ -1553,8 +1704,13 @@ void fillHeldQuads() {
 
 void releaseQuads() {
     Held& h = held();
-    fillHeld(h);
+    fillHeld(h, h.holding);
     h.holding = false;
+    h.known = false;
+}
+
+void forgetFilledFrames() {
+    for (Held::LastFrame& last : held().lastFrames) last.valid = false;
 }
 
 void markFills(TileMarks* marks) {

@@ -76,9 +76,19 @@ void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g
 // With `clearFirst` (marks on a frame of the target's size, kept until the first fill), its
 // tiles are cleared black before anything held is filled, except those the exact copies held
 // by then replace whole anyway.
+//
+// A hold given `clearFirst` is a frame whose target still holds what the last hold filled
+// there: its slices of rows that hold the same shapes, in the same order, as that one did are
+// left as they are (neither cleared nor filled again), so only the rows where something moved
+// cost anything. A hold filled whole at its release is what the next may keep (the last two
+// targets' are known); any other fill of a target forgets what it held.
 void holdQuads(const PixelTarget& target, const TileMarks* clearFirst = nullptr);
 void fillHeldQuads();
 void releaseQuads();
+
+// Pictures' texels were freed: a later picture may have the same address, so no slice of
+// frames filled so far is kept.
+void forgetFilledFrames();
 
 // While set, every shape filled or held for the held target marks the tiles it may touch on
 // `marks`, and fillHeldQuads() (the target about to be drawn on some other way) marks them

@@ -95,6 +95,7 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::clear() {
+    forgetFilledFrames();
     for (auto& p : pictures_)
         if (p.texture) SDL_DestroyTexture(p.texture);
     pictures_.assign(1, Picture{});

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/sdl/band_workers.h"
 #include "engine/sdl/clear_blocks.h"
+#include "engine/sdl/tile_marks.h"
 #include "engine/sdl/wide_rows.h"
 
 namespace engine::testing {
@@ -480,6 +482,114 @@ TEST(QuadFiller, CopiesHiddenUnderOthersAreLeftOutWithoutChangingAPixel) {
     workers.setBands(machine);
     EXPECT_TRUE(held[0] == byOne);
     EXPECT_TRUE(held[1] == byOne);
+}
+
+// Frames filled one after another into the same target, as a window fills them: the first
+// cleared whole, each later one clearing only where the last drew (its slices of rows whose
+// shapes stayed are then left as they are), with a picture taken in between. After every change
+// each frame shows exactly the pixels of the same shapes filled into a fresh black frame, and a
+// slice whose shapes all stayed is not filled again.
+TEST(QuadFiller, FramesFilledAgainShowWhatAFreshFrameShows) {
+    Texels picture = quadrants();
+    premultiply(picture);
+    struct Shape {
+        const Texels* picture;
+        QuadBlend blend;
+        TexturedQuad quad;
+    };
+    auto at = [&](float x, float y, SDL_Color c = {255, 255, 255, 255}) {
+        return Shape{&picture, QuadBlend::blend, square(x, y, 40, 0, false, c)};
+    };
+    // Three shapes in the top rows, one turned across the middle, one alone near the bottom.
+    std::vector<Shape> shapes{
+        at(30, 20),
+        at(90, 20),
+        at(150, 20),
+        {&picture, QuadBlend::blend, square(128, 120, 90, 30, false, {255, 255, 255, 255})},
+        at(40, 220)};
+    auto fillAll = [&](SDL_Surface* frame) {
+        for (const Shape& s : shapes) fillQuads(targetOf(frame), *s.picture, s.blend, &s.quad, 1);
+    };
+    auto pixels = [](SDL_Surface* frame) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) out.push_back(pixelOf(frame, x, y));
+        return out;
+    };
+    auto fresh = [&] {
+        SDL_Surface* frame = gradientFrame();
+        holdQuads(targetOf(frame));
+        fillColour(targetOf(frame), QuadBlend::copy, 0, 0, 0, 255);
+        fillAll(frame);
+        releaseQuads();
+        std::vector<uint32_t> out = pixels(frame);
+        SDL_FreeSurface(frame);
+        return out;
+    };
+    SDL_Surface* window = gradientFrame();
+    TileMarks drawnOn, drawing;
+    auto fillFrame = [&](bool first) {
+        if (first) {
+            holdQuads(targetOf(window));
+            fillColour(targetOf(window), QuadBlend::copy, 0, 0, 0, 255);
+        } else {
+            holdQuads(targetOf(window), &drawnOn);
+        }
+        drawing.reset(kSide, kSide);
+        markFills(&drawing);
+        fillAll(window);
+        releaseQuads();
+        markFills(nullptr);
+        std::swap(drawnOn, drawing);
+    };
+    uint32_t& stillPixel =  // inside the bottom shape, whose slice never changes below
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window->pixels) +
+                                    220 * window->pitch)[40];
+    const uint32_t kMark = 0xFF123456u;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool bottomKept;  // the bottom shape's slice is left as it is
+    };
+    const Step steps[] = {
+        {"the same shapes, after a frame cleared whole", [] {}, false},
+        {"the same shapes again", [] {}, true},
+        {"a top shape moved by a pixel", [&] { shapes[1].quad.originX += 1; }, true},
+        {"a top shape coloured", [&] { shapes[2].quad.g = 100; }, true},
+        {"two top shapes swapped in order", [&] { std::swap(shapes[0], shapes[1]); }, true},
+        {"the turned shape turned further",
+         [&] {
+             shapes[3].quad = square(128, 120, 90, 31.5f, false, {255, 255, 255, 255});
+         },
+         true},
+        {"the bottom shape added to", [&] { shapes[4].quad.a = 128; }, false},
+        {"the frame filled outside a frame's hold",
+         [&] {
+             const TexturedQuad q = square(40, 220, 10, 0, false, {255, 255, 255, 255});
+             fillQuads(targetOf(window), picture, QuadBlend::copy, &q, 1);
+         },
+         false},
+        {"the picture's texels changed where they are",
+         [&] {
+             for (uint32_t& t : picture.argb) t ^= 0x00FFFFFFu;
+             premultiply(picture);
+             forgetFilledFrames();
+         },
+         false},
+        {"a shape gone", [&] { shapes.erase(shapes.begin() + 1); }, true},
+    };
+    fillFrame(true);
+    EXPECT_TRUE(pixels(window) == fresh()) << "the first frame";
+    for (const Step& step : steps) {
+        step.change();
+        stillPixel = kMark;
+        fillFrame(false);
+        EXPECT_EQ(stillPixel == kMark, step.bottomKept) << step.what;
+        const std::vector<uint32_t> expected = fresh();
+        if (stillPixel == kMark) stillPixel = expected[220 * kSide + 40];
+        EXPECT_TRUE(pixels(window) == expected) << step.what;
+    }
+    SDL_FreeSurface(window);
 }
 
 }  // namespace
