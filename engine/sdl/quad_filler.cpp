@@ -1440,14 +1440,6 @@ bool overlap(const PixelTarget& a, const PixelTarget& b) {
     return start(a) < end(b) && start(b) < end(a);
 }
 
-// `to` made a copy of `from`, growing as a vector does when it is appended to: a record taken
-// every frame then stops allocating once the frames stop growing.
-template <typename T>
-void copyInto(std::vector<T>& to, const std::vector<T>& from) {
-    if (to.capacity() < from.size()) to.reserve(std::max(from.size(), 2 * to.capacity()));
-    to.assign(from.begin(), from.end());
-}
-
 // The record of the last whole fill of the held target, if any.
 Held::LastFrame* recordOf(Held& h) {
     for (Held::LastFrame& last : h.lastFrames)
@@ -1556,9 +1548,10 @@ void fillHeld(Held& h, bool atEnd = false) {
     if (atEnd && !h.filledEarly) {
         Held::LastFrame& last = recordFor(h);
         last.rows = rows;
-        copyInto(last.keys, h.keys);
-        copyInto(last.order, h.order);
-        copyInto(last.sliceStart, h.sliceStart);
+        // Handed over, not copied: the next fill writes its own anew.
+        last.keys.swap(h.keys);
+        last.order.swap(h.order);
+        last.sliceStart.swap(h.sliceStart);
     } else {
         forgetOverlapping(h);
     }
