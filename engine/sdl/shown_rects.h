@@ -36,12 +36,14 @@ class ShownRects {
     const std::vector<SDL_Rect>& rects() const { return rects_; }
 
   private:
-    // What showing `mask`'s runs over tile rows [top, bottom) costs; with `emit`, adds them
-    // to rects_ too.
+    // What showing `mask`'s runs of tile columns over tile rows [top, bottom) costs, each gap
+    // left out where that is cheaper; with `emit`, adds them to rects_ too. Leaves in slope_
+    // what each pixel row of those pieces costs.
     int64_t bandCost(const uint64_t* mask, int top, int bottom, bool emit);
 
     const TileMarks* marks_ = nullptr;
     ShowCost cost_{};
+    int64_t slope_ = 0;
     std::vector<uint64_t> band_, joined_;  // the open band's columns, and with the next row
     std::vector<SDL_Rect> rects_;
 };
