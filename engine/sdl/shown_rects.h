@@ -21,7 +21,8 @@ struct ShowCost {
 // 256 rectangles over 2% to 100% of a 640 x 480 and a 1024 x 768 window, as squares, bands and
 // columns, each shown after its pixels were written and before 50 us of other work, took
 // 0.26-0.30 us a rectangle, 6-7 ns a pixel row and 0.16-0.17 us a thousand pixels, over about
-// 40 us a call whatever it shows.
+// 40 us a call whatever it shows. Where a crowd changes most of the window, pixels cost less
+// than that: any plan from 1 to 40 pieces then costs the server within a few us of the whole.
 inline constexpr ShowCost kWindowShowCost{1800, 40};
 
 // Turns a window's changed tiles into rectangles that show them cheaply by such a cost: the tile
