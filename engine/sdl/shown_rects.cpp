@@ -77,7 +77,7 @@ bool ShownRects::plan(const TileMarks& marks, const ShowCost& cost) {
                 continue;
             }
         }
-        const int64_t alone = bandCost(bits, row, row + 1, false);
+        const int64_t alone = bandCost(bits, row, row + 1, false), aloneSlope = slope_;
         if (top >= 0) {
             for (int w = 0; w < words; ++w) joined_[w] = band_[w] | bits[w];
             const int64_t joined = bandCost(joined_.data(), top, row + 1, false);
@@ -89,7 +89,7 @@ bool ShownRects::plan(const TileMarks& marks, const ShowCost& cost) {
             total += bandCost(band_.data(), top, bottom, true);
         }
         std::copy_n(bits, words, band_.begin());
-        top = row, bottom = row + 1, band = bandCost(bits, row, row + 1, false), slope = slope_;
+        top = row, bottom = row + 1, band = alone, slope = aloneSlope;
     }
     if (total + band >= whole) return false;
     if (top >= 0) total += bandCost(band_.data(), top, bottom, true);
