@@ -199,37 +199,18 @@ void SdlRenderer::settle() {
 }
 
 void SdlRenderer::present() {
-    // More rectangles than this, or more than this share of the window, are shown as one.
-    constexpr size_t kMostRects = 128;
-    constexpr int64_t kMostShownPercent = 70;
-    // Tiles between two changed runs of a row shown as one: the window system pays more for
-    // each piece of a row than for that many pixels more.
-    constexpr int kJoinedGap = 16;
     if (surface_ || !unshown_) return;
     unshown_ = false;
-    shownRects_.clear();
     SDL_Window* window = sdlSoftware_ ? SDL_RenderGetWindow(renderer_) : nullptr;
-    bool partial = window && !wholeNext_ && !changed_.all();
-    if (partial) {
-        shownRects_.reserve(kMostRects);
-        int64_t area = 0;
-        changed_.forEachRect(kJoinedGap, [&](int x, int y, int w, int h) {
-            if (shownRects_.size() < kMostRects) shownRects_.push_back({x, y, w, h});
-            area += int64_t{w} * h;
-        });
-        const int64_t frame = int64_t{changed_.width()} * changed_.height();
-        partial = shownRects_.size() < kMostRects && area * 100 < frame * kMostShownPercent;
-    }
+    bool partial =
+        window && !wholeNext_ && !changed_.all() && shown_.plan(changed_, kWindowShowCost);
     if (partial) {
         SDL_RenderFlush(renderer_);
-        partial = shownRects_.empty() ||
-                  SDL_UpdateWindowSurfaceRects(window, shownRects_.data(),
-                                               static_cast<int>(shownRects_.size())) == 0;
+        const std::vector<SDL_Rect>& rects = shown_.rects();
+        partial = rects.empty() || SDL_UpdateWindowSurfaceRects(
+                                       window, rects.data(), static_cast<int>(rects.size())) == 0;
     }
-    if (!partial) {
-        shownRects_.clear();
-        SDL_RenderPresent(renderer_);
-    }
+    if (!partial) SDL_RenderPresent(renderer_);
     shownWhole_ = !partial;
     wholeNext_ = false;
     changed_.reset(drawnOn_.width(), drawnOn_.height());

@@ -7,6 +7,7 @@
 #include "engine/core/scene/render.h"
 #include "engine/sdl/name_labels.h"
 #include "engine/sdl/quad_filler.h"
+#include "engine/sdl/shown_rects.h"
 #include "engine/sdl/texture_cache.h"
 #include "engine/sdl/tile_marks.h"
 
@@ -34,7 +35,7 @@ class SdlRenderer : public Renderer {
 
     // Shows the frame drawn since the last present (window renderers; nothing to do in memory):
     // only the parts of the window that changed since it last showed a frame, when they are
-    // known and small enough, else the whole window.
+    // known and cheaper to show than the whole window, else the whole window.
     void present();
     // The next frame is drawn and shown whole (the window's picture on screen, or its frame,
     // may be lost: exposed, resized, restored).
@@ -45,7 +46,10 @@ class SdlRenderer : public Renderer {
     // Whether the last present showed the whole window, else the rectangles it showed (none
     // when nothing had changed).
     bool shownWhole() const { return shownWhole_; }
-    const std::vector<SDL_Rect>& shownRects() const { return shownRects_; }
+    const std::vector<SDL_Rect>& shownRects() const {
+        static const std::vector<SDL_Rect> kNone;
+        return shownWhole_ ? kNone : shown_.rects();
+    }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The pixel size frames are drawn at (follows the window's size).
     void outputSize(int& width, int& height) const;
@@ -85,7 +89,7 @@ class SdlRenderer : public Renderer {
     TileMarks changed_;  // window: tiles changed since the last present
     bool wholeNext_ = true;
     bool shownWhole_ = false;
-    std::vector<SDL_Rect> shownRects_;
+    ShownRects shown_;  // the rectangles the last present showed, when not whole
 };
 
 }  // namespace engine

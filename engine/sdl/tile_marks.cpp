@@ -61,26 +61,31 @@ void TileMarks::add(const TileMarks& other) {
 
 int TileMarks::runsOf(int row, int gap, int* runs) const {
     const uint64_t* words = bits_.data() + static_cast<size_t>(row) * words_;
-    int count = 0;
-    for (int c = 0; c < cols_;) {
-        // The next marked tile from c on.
-        int w = c / 64;
-        uint64_t bits = words[w] & (~uint64_t{0} << (c % 64));
-        while (!bits && ++w < words_) bits = words[w];
-        if (!bits) break;
-        const int first = w * 64 + std::countr_zero(bits);
-        // The first unmarked tile after it.
-        bits = ~words[w] & (~uint64_t{0} << (first % 64));
-        while (!bits && ++w < words_) bits = ~words[w];
-        const int end = std::min(cols_, bits ? w * 64 + std::countr_zero(bits) : cols_);
+    int count = 0, first = 0;
+    auto add = [&](int last) {
         if (count > 0 && first - runs[2 * count - 1] - 1 <= gap) {
-            runs[2 * count - 1] = end - 1;
+            runs[2 * count - 1] = last;
         } else {
-            runs[2 * count] = first, runs[2 * count + 1] = end - 1;
+            runs[2 * count] = first, runs[2 * count + 1] = last;
             ++count;
         }
-        c = end;
+    };
+    // Where a run starts or ends: a tile marked unlike the one before it.
+    uint64_t before = 0;
+    for (int w = 0; w < words_; ++w) {
+        const uint64_t bits = words[w];
+        uint64_t edges = bits ^ (bits << 1 | before);
+        before = bits >> 63;
+        for (; edges; edges &= edges - 1) {
+            const int c = w * 64 + std::countr_zero(edges);
+            if (bits >> (c % 64) & 1) {
+                first = c;
+            } else {
+                add(c - 1);
+            }
+        }
     }
+    if (before) add(cols_ - 1);
     return count;
 }
 

@@ -21,6 +21,14 @@ class TileMarks {
     bool none() const;
     int width() const { return width_; }
     int height() const { return height_; }
+    // The grid: tile columns and rows, and each row's marks (words() words, bit c % 64 of word
+    // c / 64 for tile column c). Not for all().
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+    int words() const { return words_; }
+    const uint64_t* rowBits(int row) const {
+        return bits_.data() + static_cast<size_t>(row) * words_;
+    }
     // The tiles the pixels [x0, x1) x [y0, y1) touch, cut to the frame.
     void mark(int x0, int y0, int x1, int y1);
     // The tiles whose pixels (cut to the frame) all lie in [x0, x1) x [y0, y1).
