@@ -51,18 +51,21 @@ class ShownFrameTest : public SdlTest {
         Director& d = Director::instance();
         d.setOpenGLView(std::make_unique<GLView>("frames", Size{kWidth, kHeight}));
         d.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight);
-        scene = Scene::create();
-        for (int i = 0; i < 12; ++i) {
-            Sprite* s = Sprite::create(i % 3 == 0 ? "keyed.png" : "opaque.png");
-            s->setAnchorPoint({0, 0});
-            s->setPosition(static_cast<float>(20 + 23 * i), static_cast<float>(30 + 13 * i));
-            scene->addChild(s);
-            sprites.push_back(s);
+        for (Copy& copy : copies) {
+            copy.scene = Retained<Scene>(Scene::create());
+            for (int i = 0; i < 12; ++i) {
+                Sprite* s = Sprite::create(i % 3 == 0 ? "keyed.png" : "opaque.png");
+                s->setAnchorPoint({0, 0});
+                s->setPosition(static_cast<float>(20 + 23 * i), static_cast<float>(30 + 13 * i));
+                copy.scene->addChild(s);
+                copy.sprites.push_back(s);
+            }
         }
-        d.runWithScene(scene);
+        d.runWithScene(copies[1].scene.get());
     }
     void TearDown() override {
         Director::instance().reset();
+        for (Copy& copy : copies) copy = Copy{};
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SdlTest::TearDown();
     }
@@ -78,77 +81,100 @@ class ShownFrameTest : public SdlTest {
         return fresh.pixels();
     }
 
-    Scene* scene = nullptr;
-    std::vector<Sprite*> sprites;
+    // Two scenes alike: the first is drawn by fresh windows, the second by the window tested.
+    struct Copy {
+        Retained<Scene> scene;
+        std::vector<Sprite*> sprites;
+    } copies[2];
 };
 
+// The fresh windows draw every frame first, each on a scene of its own kept to the tested
+// one's steps; then the tested window draws its frames one after another, with nothing drawn
+// in between (a window between two frames would forget what the last one filled, which the
+// tested window keeps where nothing changed).
 TEST_F(ShownFrameTest, EveryFrameShowsExactlyWhatAFreshWindowShows) {
     Window tracked;
     ASSERT_NE(tracked.renderer, nullptr) << SDL_GetError();
     Director::instance().setRenderer(tracked.renderer.get());
     int width = kWidth, height = kHeight;
-    std::vector<uint32_t> screen;  // what the window system was last given, pixel for pixel
+    bool testing = false;  // the tested window's pass
     struct Step {
         const char* what;
-        std::function<void()> change;
+        std::function<void(Copy&)> change;
         float blackCover = 0;
     };
     const Step steps[] = {
-        {"the first frame", [] {}},
+        {"the first frame", [](Copy&) {}},
         {"a pixel's move of every sprite",
-         [&] {
-             for (Sprite* s : sprites) s->setPosition(s->getPosition() + Vec2{1, -1});
+         [](Copy& c) {
+             for (Sprite* s : c.sprites) s->setPosition(s->getPosition() + Vec2{1, -1});
          }},
-        {"nothing moved", [] {}},
+        {"nothing moved", [](Copy&) {}},
         {"a sprite jumps across the window",
-         [&] {
-             sprites[4]->setPosition({250, 200});
+         [](Copy& c) {
+             c.sprites[4]->setPosition({250, 200});
          }},
-        {"a sprite hidden", [&] { sprites[5]->setVisible(false); }},
-        {"a sprite half see-through", [&] { sprites[6]->setOpacity(128); }},
+        {"a sprite hidden", [](Copy& c) { c.sprites[5]->setVisible(false); }},
+        {"a sprite half see-through", [](Copy& c) { c.sprites[6]->setOpacity(128); }},
         {"a sprite turned and scaled",
-         [&] {
-             sprites[7]->setRotation(30);
-             sprites[7]->setScale(1.5f);
+         [](Copy& c) {
+             c.sprites[7]->setRotation(30);
+             c.sprites[7]->setScale(1.5f);
          }},
         {"a sprite mostly off the window",
-         [&] {
-             sprites[8]->setPosition({-20, 235});
+         [](Copy& c) {
+             c.sprites[8]->setPosition({-20, 235});
          }},
         {"a picture as wide as most of the window",
-         [&] {
+         [](Copy& c) {
              Sprite* s = Sprite::create("wide.png");
              s->setAnchorPoint({0, 0});
              s->setPosition({10, 100});
-             scene->addChild(s);
+             c.scene->addChild(s);
          }},
-        {"halfway through a fade", [] {}, 0.5f},
+        {"halfway through a fade", [](Copy&) {}, 0.5f},
         {"after the fade",
-         [&] {
-             sprites[1]->setPosition({100, 100});
+         [](Copy& c) {
+             c.sprites[1]->setPosition({100, 100});
          }},
         {"the window made larger",
-         [&] {
+         [&](Copy&) {
              width = 400, height = 300;
-             SDL_SetWindowSize(tracked.window, width, height);
+             if (testing) SDL_SetWindowSize(tracked.window, width, height);
          }},
         {"a move in the larger window",
-         [&] {
-             sprites[2]->setPosition({300, 250});
+         [](Copy& c) {
+             c.sprites[2]->setPosition({300, 250});
          }},
+        {"nothing moved in the larger window", [](Copy&) {}},
         {"the window shown whole again after an expose",
-         [&] { tracked.renderer->showWholeNext(); }},
+         [&](Copy&) {
+             if (testing) tracked.renderer->showWholeNext();
+         }},
         {"the last move",
-         [&] {
-             sprites[3]->setPosition({5, 5});
+         [](Copy& c) {
+             c.sprites[3]->setPosition({5, 5});
          }},
     };
-    int partial = 0;
-    for (const Step& step : steps) {
-        step.change();
-        FrameLayout frame = Director::instance().currentFrame();
+    auto frameOf = [](Copy& c, const Step& step) {
+        FrameLayout frame;
+        frame.parts.push_back({c.scene.get(), 1.0f});
         frame.blackCover = step.blackCover;
-        tracked.renderer->drawFrame(frame);
+        return frame;
+    };
+    std::vector<std::vector<uint32_t>> fresh;
+    for (const Step& step : steps) {
+        step.change(copies[0]);
+        fresh.push_back(freshFrame(frameOf(copies[0], step), width, height));
+    }
+    width = kWidth, height = kHeight;
+    testing = true;
+    std::vector<uint32_t> screen;  // what the window system was last given, pixel for pixel
+    int partial = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        step.change(copies[1]);
+        tracked.renderer->drawFrame(frameOf(copies[1], step));
         tracked.renderer->present();
         const std::vector<uint32_t> drawn = tracked.pixels();
         if (tracked.renderer->shownWhole() || screen.size() != drawn.size()) {
@@ -164,8 +190,7 @@ TEST_F(ShownFrameTest, EveryFrameShowsExactlyWhatAFreshWindowShows) {
                                 screen.begin() + y * width + r.x);
             }
         }
-        EXPECT_TRUE(drawn == freshFrame(frame, width, height))
-            << "drawn differs from a fresh frame: " << step.what;
+        EXPECT_TRUE(drawn == fresh[i]) << "drawn differs from a fresh frame: " << step.what;
         EXPECT_TRUE(screen == drawn) << "shown differs from the frame: " << step.what;
     }
     EXPECT_GE(partial, 4);  // the small changes are shown in part
