@@ -331,10 +331,10 @@ struct Job {
     const uint32_t* sliceStart;
     int slices;
     uint32_t* scratch;  // scratchPerBand(width) words for each drawing thread
-    // For each entry of `order`, whether the quad shows in that slice (see fillSlices), and
-    // for each drawing thread, a slice's rows of the pixels already covered and their common
-    // part (see showsPast), coverWords words a row and a spare.
-    uint8_t* shows;
+    // For each slice, the quads that show in it, top down, from its first entry of `order` on
+    // (see fillSlices); and for each drawing thread, a slice's rows of the pixels already
+    // covered and their common part (see showsPast), coverWords words a row and a spare.
+    uint32_t* shown;
     uint64_t* cover;
     int coverWords;
     bool cull;      // looks for hidden exact rectangles
@@ -1099,7 +1099,9 @@ void fillSlices(Job& job, int band) {
             std::fill_n(cover + static_cast<ptrdiff_t>(kSliceRows) * stride, stride, 0);
         }
         const uint64_t* everyRow = cover + static_cast<ptrdiff_t>(kSliceRows) * stride;
-        uint32_t first = job.sliceStart[slice];
+        const uint32_t first = job.sliceStart[slice];
+        uint32_t* const seen = job.shown + first;  // no more of them than the slice has
+        uint32_t* last = seen;
         for (uint32_t k = end; k-- > first;) {
             const uint32_t i = job.order[k];
             const HeldSpan& s = job.spans[i];
@@ -1109,16 +1111,13 @@ void fillSlices(Job& job, int band) {
                                ((!s.narrow || ((~everyRow[s.word] & s.bits[0]) |
                                                (~everyRow[s.word + 1] & s.bits[1]))) &&
                                 showsPast(job, job.quads[i], top, shown, cover, stride));
-            job.shows[k] = shows;
+            if (shows) *last++ = i;
             // Every pixel of the slice replaced from here up: nothing below it is seen.
             if ((s.hidesRows && s.top <= top && s.bottom >= shown && job.quads[i].leavesAMark) ||
-                (job.cull && s.exact && shows && allCovered(everyRow))) {
-                first = k;
+                (job.cull && s.exact && shows && allCovered(everyRow)))
                 break;
-            }
         }
-        for (uint32_t k = first; k < end; ++k)
-            if (job.shows[k]) fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
+        while (last != seen) fillFor(job, job.quads[*--last], top, bottom, scratch);
     }
 }
 
@@ -1228,7 +1227,7 @@ struct Held {
     const TileMarks* clearFirst = nullptr;
     TileMarks replaced, clearing;
     std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
-    std::vector<uint8_t> shows;
+    std::vector<uint32_t> shown;
     std::vector<uint64_t> cover;
 };
 
@@ -1382,7 +1381,7 @@ void fillHeld(Held& h) {
     BandWorkers& workers = BandWorkers::instance();
     const size_t scratch = scratchPerBand(h.target.width) * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
-    if (h.shows.size() < h.order.size()) h.shows.resize(h.order.size());
+    if (h.shown.size() < h.order.size()) h.shown.resize(h.order.size());
     const int coverWords = (h.target.width + 63) / 64;
     const size_t cover = size_t{kSliceRows + 1} * (coverWords + 1) * (split ? workers.bands() : 1);
     if (h.cover.size() < cover) h.cover.resize(cover);
@@ -1395,7 +1394,7 @@ void fillHeld(Held& h) {
             h.sliceStart.data(),
             slices,
             h.scratch.data(),
-            h.shows.data(),
+            h.shown.data(),
             h.cover.data(),
             coverWords,
             cull,
