@@ -47,8 +47,9 @@ constexpr double kShareOfACopiedPixel = 0.25;
 // Quads held at most before they are filled (see holdQuads).
 constexpr size_t kMostHeldQuads = 256;
 // The same when the last is an exact rectangle: many more are held, so that those covered by
-// others above are found and left out (see fillSlices)...
-constexpr size_t kMostHeldRectangles = 16384;
+// others above are found and left out (see fillSlices); a hidden one's record is never read
+// again, and each batch fills what shows of it anew, so the fewer batches the better...
+constexpr size_t kMostHeldRectangles = 65536;
 // ...when they cover the frame this many times over: looking for the hidden ones costs about
 // as much as copying a small picture's rows.
 constexpr double kRectanglesWorthCulling = 8;
