@@ -55,6 +55,10 @@ constexpr size_t kMostHeldRectangles = 65536;
 constexpr double kRectanglesWorthCulling = 8;
 // The same for a frame whose last held shape is a mesh's triangle.
 constexpr size_t kMostHeldTriangles = 16384;
+// Exact copies held before the first fill spare the tiles they replace whole their clear
+// (see holdQuads) until the rectangles held cover the frame this many times over: from there
+// on, finding the few tiles still left costs more than clearing them.
+constexpr double kCopiesSparingAClear = 1;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
 // modulate each texel as they go.
 constexpr size_t kMostCopiedTexels = size_t{4} << 20;
@@ -1506,7 +1510,8 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
             columnsOf(shapes[i], p, lo, hi);
             h.marks->mark(lo, p.top, hi, p.bottom);
         }
-        if (later && h.clearFirst && p.exact && !p.triangle && p.blend == QuadBlend::copy)
+        if (later && h.clearFirst && p.exact && !p.triangle && p.blend == QuadBlend::copy &&
+            h.exactPixels < kCopiesSparingAClear * target.width * target.height)
             h.replaced.markInside(p.x0, p.top, p.x0 + p.cols, p.bottom);
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
         if (p.exact) h.exactPixels += p.area;
