@@ -1071,6 +1071,10 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
                 texelBits(solid, texelWords, firstTexel + (w - w0) * 64) & spanBits(w, from, to);
     }
     const ptrdiff_t sliceRows = sliceBottom - sliceTop;
+    if (whole && rows == sliceRows) {  // the same pixels of every row: no need to look again
+        for (int w = w0; w <= w1; ++w) everyRow[w] |= spanBits(w, from, to);
+        return true;
+    }
     for (int w = w0; w <= w1; ++w) {
         uint64_t all = ~uint64_t{0};
         for (ptrdiff_t y = 0; y < sliceRows; ++y) all &= cover[y * stride + w];
