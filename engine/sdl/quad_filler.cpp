@@ -13,6 +13,7 @@
 #include "engine/sdl/band_workers.h"
 #include "engine/sdl/clear_blocks.h"
 #include "engine/sdl/tile_marks.h"
+#include "engine/sdl/wide_rows.h"
 
 // The per-pixel steps are inlined into the loops that call them, which the compiler does not
 // always do by itself once every mode has its own copy of the loops.
@@ -304,11 +305,11 @@ FILLER_INLINE void keepInside(double k, double c, double& lo, double& hi) {
     lo = std::max(lo, onGrid(a)), hi = std::min(hi, onGrid(b));
 }
 
-// Each drawing thread's scratch: three rows of the target's width, and a few words past the
-// last, which a row stretched eight texels at a time may spill into.
+// Each drawing thread's scratch: four rows of the target's width, and a few words past the
+// third and the fourth, which a row stretched or picked eight texels at a time may spill into.
 constexpr size_t kScratchSpill = 8;
 constexpr size_t scratchPerBand(int width) {
-    return size_t{3} * static_cast<size_t>(width) + kScratchSpill;
+    return size_t{4} * static_cast<size_t>(width) + 2 * kScratchSpill;
 }
 
 // What the slice walk needs of a held shape, kept apart from its large record so that a crowd
@@ -585,6 +586,17 @@ FILLER_INLINE int nextBit(const uint64_t* bits, int from, int to, bool value) {
     return to;
 }
 
+// The last i in [from, to) whose bit in `bits` is set; from - 1 when there is none.
+FILLER_INLINE int lastSetBit(const uint64_t* bits, int from, int to) {
+    while (to > from) {
+        const int w = (to - 1) / 64;
+        const uint64_t word = bits[w] & (~uint64_t{0} >> (63 - (to - 1) % 64));
+        if (word) return std::max(from - 1, w * 64 + 63 - std::countl_zero(word));
+        to = w * 64;
+    }
+    return from - 1;
+}
+
 // `count` texels from texel `u` of a row whose opaque and clear texels the bits tell, blended
 // at full colour onto `row` as they are: clear ones are passed over, opaque ones copied, only
 // the others blended (a keyed picture has none).
@@ -699,6 +711,10 @@ void putRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_
         for (int r = 0; r < rows; ++r) std::copy_n(texels, count, rowAt(r));
         return;
     }
+    if constexpr (B == QuadBlend::add) {
+        if (count >= 8 && wide::available())
+            return wide::addRows(first, pitch, rows, count, texels);
+    }
     int x = 0;
 #if defined(__SSE2__)
     if constexpr (four::hasPut(B)) {
@@ -758,6 +774,7 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
     if (from >= to) return;
     bool table;
     const uint32_t* source = sourceOf<B>(job, q, table);
+    const bool eight = wide::available();
     auto* columns = reinterpret_cast<int32_t*>(scratch);
     int32_t* ends = columns;
     const double px = from + 0.5;
@@ -779,11 +796,20 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
     // Texels ready for the mode, whose clear ones can be told and left out.
     const bool ready = table || rowByRow;
     uint32_t* modulatedRow = scratch + job.target.width - q.minU;
-    uint32_t* stretched = scratch + 2 * job.target.width;  // the last: it may spill
+    uint32_t* stretched = scratch + 2 * job.target.width;  // it may spill
+    // Eight pixels at a time pick their texels where each eight spans eight texels at most;
+    // stretched as runs, they need each pixel's column too.
+    const bool picking = eight && du > 0 && du <= static_cast<int64_t>(kSubTexel) && count >= 8;
+    auto* pixelColumns = reinterpret_cast<int32_t*>(scratch + 3 * job.target.width + kScratchSpill);
+    if (picking && runs) wide::columnsOf(pixelColumns + from, count, u, du, q.minU, q.maxU);
     const int32_t firstColumn = columnAt(0), lastColumn = columnAt(count - 1);
-    if (runs) {
-        // Column c's pixels end at the first step k where u + k * du reaches column c + 1;
-        // from one column to the next, k grows by 65536 / du rounded down, or by one more.
+    // Column c's pixels end at the first step k where u + k * du reaches column c + 1.
+    auto endOf = [&](int32_t c) {
+        if (c >= lastColumn) return to;
+        return from + static_cast<int>(((int64_t{c + 1} << 16) - u + du - 1) / du);
+    };
+    if (runs && !picking) {
+        // From one column to the next, k grows by 65536 / du rounded down, or by one more.
         const int64_t least = (int64_t{1} << 16) / du;
         int64_t k = ((int64_t{firstColumn + 1} << 16) - u + du - 1) / du;
         for (int32_t c = firstColumn; c < lastColumn; ++c) {
@@ -792,7 +818,7 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
             if (u + k * du < int64_t{c + 2} << 16) ++k;
         }
         ends[lastColumn - firstColumn] = to;
-    } else {
+    } else if (!runs) {
         for (int x = from; x < to; ++x) columns[x] = columnAt(x - from);
     }
     auto startOf = [&](int32_t c) { return c == firstColumn ? from : ends[c - firstColumn - 1]; };
@@ -800,6 +826,8 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
     const int32_t highColumn = std::max(firstColumn, lastColumn);
 
     // Stretches texel row v into `stretched`; the pixels [shownFrom, shownTo) show.
+    const int shownWords = (w + 63) / 64;
+    const bool eightModulated = (B == QuadBlend::add || B == QuadBlend::blend) && eight;
     int shownFrom = from, shownTo = to;
     auto stretch = [&](int64_t v) {
         const uint32_t* line = source + v * w;
@@ -807,24 +835,42 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
         if (rowByRow) {
             // A clear texel is clear whatever the colour, where clear ones leave no mark.
             if constexpr (B == QuadBlend::add || B == QuadBlend::blend) {
-                while (runs && first <= last && line[first] >> 24 == 0) ++first;
-                while (runs && last >= first && line[last] >> 24 == 0) --last;
+                if (runs && !picture.shownRows.empty()) {
+                    const uint64_t* shown = picture.shownRows.data() + v * shownWords;
+                    first = nextBit(shown, first, last + 1, true);
+                    last = lastSetBit(shown, first, last + 1);
+                } else {
+                    while (runs && first <= last && line[first] >> 24 == 0) ++first;
+                    while (runs && last >= first && line[last] >> 24 == 0) --last;
+                }
             }
             if (first > last) return void(shownFrom = shownTo = from);
-            // Four at a time to the end: the texels taken in beside are the row's own.
-            const int whole = (last - first + 4) & ~3;
-            if (first + whole - 1 <= highColumn)
-                last = first + whole - 1;
-            else if (last - whole + 1 >= lowColumn)
-                first = last - whole + 1;
-            modulateAll<B>(line + first, static_cast<size_t>(last - first + 1), q.colour,
-                           modulatedRow + first);
+            if (eightModulated && last - first + 1 >= 8) {
+                wide::modulateRow(line + first, last - first + 1, q.colour.r, q.colour.g,
+                                  q.colour.b, q.colour.a, B == QuadBlend::add,
+                                  modulatedRow + first);
+            } else {
+                // Four at a time to the end: the texels taken in beside are the row's own.
+                const int whole = (last - first + 4) & ~3;
+                if (first + whole - 1 <= highColumn)
+                    last = first + whole - 1;
+                else if (last - whole + 1 >= lowColumn)
+                    first = last - whole + 1;
+                modulateAll<B>(line + first, static_cast<size_t>(last - first + 1), q.colour,
+                               modulatedRow + first);
+            }
             line = modulatedRow;
         }
         // Looked for where texels are wide enough for what is passed over to pay.
         if (ready && runs && !shownColumns<B>(line, first, last))
             return void(shownFrom = shownTo = from);
-        if (runs) {
+        // Texels the line holds from its start: a picture's rows up to its last; the modulated
+        // row is followed by the rest of the scratch.
+        const int64_t readable = rowByRow ? int64_t{q.maxU} + 8 : (int64_t{picture.height} - v) * w;
+        if (runs && picking) {
+            shownFrom = first == firstColumn ? from : endOf(first - 1), shownTo = endOf(last);
+            wide::pickColumns(stretched, pixelColumns, shownFrom, shownTo, line, readable);
+        } else if (runs) {
             shownFrom = startOf(first), shownTo = ends[last - firstColumn];
             for (int32_t c = first, start = shownFrom; c <= last; ++c) {
                 const int end = ends[c - firstColumn];
@@ -836,7 +882,10 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
             shownFrom = from, shownTo = to;
             while (shownFrom < to && !shown(shownFrom)) ++shownFrom;
             while (shownTo > shownFrom && !shown(shownTo - 1)) --shownTo;
-            for (int x = shownFrom; x < shownTo; ++x) stretched[x] = line[columns[x]];
+            if (picking)
+                wide::pickColumns(stretched, columns, shownFrom, shownTo, line, readable);
+            else
+                for (int x = shownFrom; x < shownTo; ++x) stretched[x] = line[columns[x]];
         }
     };
     // The texel row each pixel row samples, -1 for a row outside the quad.
@@ -847,11 +896,28 @@ FILLER_OUT_OF_LINE void fillUprightRows(const Job& job, const Prepared& q, int t
         return std::clamp<int64_t>(floorOf((q.partV + cv * q.spanV) * texelsV) >> 16, q.minV,
                                    q.maxV);
     };
-    int64_t v = texelRowOf(top);
+    // Texel rows follow each other in order down the quad: where the row a run's expected
+    // length on still samples v, so do all in between.
+    const double rowsPerTexel = kSubTexel / std::abs(q.vy * q.spanV * texelsV);
+    const int runGuess = std::isfinite(rowsPerTexel) && rowsPerTexel < 1e6
+                             ? std::max(1, static_cast<int>(rowsPerTexel))
+                             : 1;
+    // A slice's rows are worked out together, four at a time, where the processor can.
+    constexpr int kMostWorkedOut = 64;
+    int32_t workedOut[kMostWorkedOut + 4];
+    const bool together = eight && bottom - top <= kMostWorkedOut;
+    if (together)
+        wide::texelRowsOf(workedOut, top, bottom - top, q.vy, q.v0, kSlack, q.partV, q.spanV,
+                          texelsV, q.minV, q.maxV);
+    auto rowAt = [&](int y) -> int64_t { return together ? workedOut[y - top] : texelRowOf(y); };
+    int64_t v = rowAt(top);
     for (int y = top; y < bottom;) {
         int end = y + 1;
+        if (const int guess = y + runGuess - 1;
+            v >= 0 && guess > y && guess < bottom && rowAt(guess) == v)
+            end = guess + 1;
         int64_t next = -1;
-        while (end < bottom && (next = texelRowOf(end)) == v) ++end;
+        while (end < bottom && (next = rowAt(end)) == v) ++end;
         if (v >= 0) {
             stretch(v);
             if (shownFrom < shownTo) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/sdl/band_workers.h"
 #include "engine/sdl/clear_blocks.h"
+#include "engine/sdl/wide_rows.h"
 
 namespace engine::testing {
 namespace {
@@ -320,6 +322,57 @@ TEST(QuadFiller, BandsAndFourPixelStepsGiveTheSamePixels) {
     }
     workers.setBands(machine);
     EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+// Eight pixels at a time is four pixels at a time, byte for byte: upright squares of a soft
+// disc (clear corners, a clear column and row through it) magnified from just over its size
+// to seven times, a few pixels past a multiple of eight wide or under eight, tinted and at full
+// colour, added and blended over a gradient, cut by the frame's edges.
+TEST(QuadFiller, EightPixelStepsGiveTheSamePixelsAsFour) {
+    if (!wide::available()) GTEST_SKIP() << "the processor has no eight-pixel steps";
+    Texels disc;
+    disc.width = disc.height = 12;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const double d = std::hypot(x - 5.5, y - 5.5) / 6;
+            const auto alpha = static_cast<uint32_t>(std::clamp(1 - d, 0.0, 1.0) * 255);
+            disc.argb.push_back(x == 7 || y == 3 ? 0x00FFFFFFu : alpha << 24 | 0xF0A050u);
+        }
+    premultiply(disc);
+    std::vector<TexturedQuad> crowd;
+    for (int i = 0; i < 60; ++i) {
+        const float side = 13.0f + static_cast<float>(i * 7 % 71) * 1.1f;
+        const SDL_Color colour = i % 4 == 0 ? SDL_Color{255, 255, 255, 255}
+                                            : SDL_Color{230, static_cast<Uint8>(60 + i * 3), 40,
+                                                        static_cast<Uint8>(120 + i * 2)};
+        crowd.push_back(square(-20.0f + static_cast<float>(i * 37 % 300),
+                               -10.0f + static_cast<float>(i * 53 % 280), side, 0, false, colour));
+    }
+    crowd.push_back(square(100.3f, 80.6f, 6, 0, false, {200, 200, 200, 255}));
+    for (const Mode& mode : {kModes[1], kModes[2]}) {
+        SCOPED_TRACE(mode.name);
+        std::vector<uint32_t> frames[2];
+        for (const bool eight : {true, false}) {
+            wide::allow(eight);
+            SDL_Surface* frame = gradientFrame();
+            fillQuads(targetOf(frame), disc, mode.fill, crowd.data(), crowd.size());
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) frames[eight].push_back(pixelOf(frame, x, y));
+            SDL_FreeSurface(frame);
+        }
+        wide::allow(true);
+        SDL_Surface* before = gradientFrame();
+        int differ = 0, changed = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const size_t i = static_cast<size_t>(y) * kSide + x;
+                differ += frames[0][i] != frames[1][i];
+                changed += frames[1][i] != pixelOf(before, x, y);
+            }
+        SDL_FreeSurface(before);
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(changed, kSide * kSide / 2);
+    }
 }
 
 // Passing over a picture's clear blocks changes no pixel: a picture of rays (clear wedges
