@@ -17,8 +17,12 @@
 namespace engine {
 namespace {
 
+// unit * 255 rounded half away from zero, as lround would, without a call for every node:
+// for a float of at most 255, adding a half in double is exact.
 Uint8 toByte(float unit) {
-    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+    if (!(unit > 0)) return 0;  // not a number too
+    if (unit >= 1) return 255;
+    return static_cast<Uint8>(static_cast<int>(static_cast<double>(unit * 255.0f) + 0.5));
 }
 
 SDL_Color rgba(float r, float g, float b, float a) {

@@ -40,6 +40,8 @@ namespace {
 // into 16 rows: a rectangle is more often hidden in a thinner slice.
 constexpr int kSliceRows = 32;
 constexpr int kCullingSliceRows = 16;
+static_assert(std::has_single_bit(unsigned{kSliceRows}) &&
+              std::has_single_bit(unsigned{kCullingSliceRows}));  // shapes find theirs by shifting
 // Below this much work a job is not worth waking the other threads for: pixels blended,
 // added or modulated, and plain copies at a quarter of a pixel each.
 constexpr double kPixelsWorthSplitting = 262144;
@@ -47,13 +49,18 @@ constexpr double kShareOfACopiedPixel = 0.25;
 // Quads held at most before they are filled (see holdQuads).
 constexpr size_t kMostHeldQuads = 256;
 // The same when the last is an exact rectangle: many more are held, so that those covered by
-// others above are found and left out (see fillSlices)...
-constexpr size_t kMostHeldRectangles = 16384;
+// others above are found and left out (see fillSlices); a hidden one's record is never read
+// again, and each batch fills what shows of it anew, so the fewer batches the better...
+constexpr size_t kMostHeldRectangles = 65536;
 // ...when they cover the frame this many times over: looking for the hidden ones costs about
 // as much as copying a small picture's rows.
 constexpr double kRectanglesWorthCulling = 8;
 // The same for a frame whose last held shape is a mesh's triangle.
 constexpr size_t kMostHeldTriangles = 16384;
+// Exact copies held before the first fill spare the tiles they replace whole their clear
+// (see holdQuads) until the rectangles held cover the frame this many times over: from there
+// on, finding the few tiles still left costs more than clearing them.
+constexpr double kCopiesSparingAClear = 1;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
 // modulate each texel as they go.
 constexpr size_t kMostCopiedTexels = size_t{4} << 20;
@@ -230,35 +237,43 @@ FILLER_INLINE void putTexels(uint32_t* pixels, __m128i t, __m128i lanes) {
 #endif
 
 // A quad ready for filling: texture coordinates as linear functions of the pixel centre,
-// and for each row, where the row enters and leaves it.
+// and for each row, where the row enters and leaves it. What an exact rectangle uses comes
+// first; the rest is set only for other shapes, and left as it is by the constructor, so that
+// readying a crowd of exact rectangles writes little of each.
 struct Prepared {
-    // u = ux * x + uy * y + u0, 0..1 across the quad's part of the picture; v likewise, down
-    // it. The part starts at `partU`, `partV` and spans `spanU`, `spanV` (fractions of the
-    // picture), whose texels lie in [minU, maxU] x [minV, maxV].
-    double ux, uy, u0, vx, vy, v0;
-    double partU = 0, partV = 0, spanU = 1, spanV = 1;
-    int minU = 0, maxU = 0, minV = 0, maxV = 0;
+    Prepared() {}  // not zeroed first: only the members given a value below are set
+
+    int top, bottom;  // rows covered, [top, bottom)
     // An exact rectangle (neither turned nor scaled): `cols` x `rows` pixels from (x0, y0),
     // texel (u0Texel, v0Texel) first, stepping backwards along a mirrored axis.
-    bool exact = false, mirrorX = false, mirrorY = false;
     int x0 = 0, y0 = 0, cols = 0, rows = 0, u0Texel = 0, v0Texel = 0;
-    // Colour and alpha in full: the texels (premultiplied for blending) are used as they are.
-    bool white = false;
+    // The texels the shape may sample: [minU, maxU] x [minV, maxV].
+    int minU = 0, maxU = 0, minV = 0, maxV = 0;
     const Texels* picture = nullptr;
-    QuadBlend blend = QuadBlend::copy;
-    // Replaces every pixel of each of its rows: what was filled there before it is not seen.
-    bool hidesRows = false;
-    int top, bottom;  // rows covered, [top, bottom)
-    double area;      // pixels covered
     Colour colour;
     // Where its modulated copy of the picture starts in the job's copies (-1: none, the
-    // picture is modulated pixel by pixel), and whether it can change any pixel at all.
+    // picture is modulated pixel by pixel).
     ptrdiff_t copy = -1;
+    double area;  // pixels covered
+    QuadBlend blend = QuadBlend::copy;
+    bool exact = false, mirrorX = false, mirrorY = false;
+    // Colour and alpha in full: the texels (premultiplied for blending) are used as they are.
+    bool white = false;
+    // Replaces every pixel of each of its rows: what was filled there before it is not seen.
+    bool hidesRows = false;
+    // Whether it can change any pixel at all.
     bool leavesAMark = true;
+    bool triangle = false;  // see `edge`
+
+    // Shapes other than exact rectangles:
+    // u = ux * x + uy * y + u0, 0..1 across the quad's part of the picture; v likewise, down
+    // it. The part starts at `partU`, `partV` and spans `spanU`, `spanV` (fractions of the
+    // picture).
+    double ux, uy, u0, vx, vy, v0;
+    double partU, partV, spanU, spanV;
     // A triangle: its pixels are those where each of its three corners' weights,
     // edge[k][0] * x + edge[k][1] * y + edge[k][2], lies in [0, 1]; u and v are of the
     // whole picture (no part).
-    bool triangle = false;
     double edge[3][3];
 };
 
@@ -266,6 +281,16 @@ struct Prepared {
 // centres does (rounding would otherwise move it by a hair either way).
 FILLER_INLINE double onGrid(double x) {
     return std::nearbyint(x * 4096) / 4096;
+}
+
+// The first pixel whose centre lies at or past the edge at `x` (on the grid), at once for an
+// edge on a whole pixel (a picture placed at whole pixels).
+FILLER_INLINE double firstPixelFrom(double x) {
+    if (std::abs(x) < 1e9) {
+        const auto whole = static_cast<int64_t>(x);
+        if (static_cast<double>(whole) == x) return x;
+    }
+    return std::ceil(onGrid(x) - 0.5);
 }
 
 // Narrows [lo, hi] to the x where 0 <= k * x + c <= 1. Which of a row's end pixels belong is
@@ -288,9 +313,23 @@ constexpr size_t scratchPerBand(int width) {
     return size_t{4} * static_cast<size_t>(width) + 2 * kScratchSpill;
 }
 
+// What the slice walk needs of a held shape, kept apart from its large record so that a crowd
+// of them is bucketed and looked through for hidden rectangles without reading the records.
+struct HeldSpan {
+    int top, bottom;  // rows covered, [top, bottom)
+    // An exact rectangle within words `word` and `word + 1` of a row of pixel bits (`narrow`:
+    // any picture up to 64 pixels wide): its columns cut to the frame, as bits of those two.
+    bool narrow;
+    bool exact;      // an exact rectangle
+    bool hidesRows;  // see Prepared::hidesRows
+    int word;
+    uint64_t bits[2];
+};
+
 struct Job {
     PixelTarget target;
     Prepared* quads;  // the copy step marks the ones that leave no mark
+    const HeldSpan* spans;
     size_t count;
     uint32_t* copies;
     // The quads touching each slice, in order: those of slice s are
@@ -299,10 +338,10 @@ struct Job {
     const uint32_t* sliceStart;
     int slices;
     uint32_t* scratch;  // scratchPerBand(width) words for each drawing thread
-    // For each entry of `order`, whether the quad shows in that slice (see fillSlices), and
-    // for each drawing thread, a slice's rows of the pixels already covered and their common
-    // part (see showsPast), coverWords words a row and a spare.
-    uint8_t* shows;
+    // For each slice, the quads that show in it, top down, from its first entry of `order` on
+    // (see fillSlices); and for each drawing thread, a slice's rows of the pixels already
+    // covered and their common part (see showsPast), coverWords words a row and a spare.
+    uint32_t* shown;
     uint64_t* cover;
     int coverWords;
     bool cull;      // looks for hidden exact rectangles
@@ -1114,6 +1153,10 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
                 texelBits(solid, texelWords, firstTexel + (w - w0) * 64) & spanBits(w, from, to);
     }
     const ptrdiff_t sliceRows = sliceBottom - sliceTop;
+    if (whole && rows == sliceRows) {  // the same pixels of every row: no need to look again
+        for (int w = w0; w <= w1; ++w) everyRow[w] |= spanBits(w, from, to);
+        return true;
+    }
     for (int w = w0; w <= w1; ++w) {
         uint64_t all = ~uint64_t{0};
         for (ptrdiff_t y = 0; y < sliceRows; ++y) all &= cover[y * stride + w];
@@ -1130,6 +1173,13 @@ void fillSlices(Job& job, int band) {
     const int stride = job.coverWords + 1;
     uint64_t* cover = job.cover + static_cast<size_t>(band) * (kSliceRows + 1) * stride;
     const int rows = job.sliceRows;
+    const int words = job.coverWords;
+    const uint64_t lastWord = spanBits(words - 1, 0, job.target.width);
+    auto allCovered = [&](const uint64_t* everyRow) {
+        for (int w = 0; w < words - 1; ++w)
+            if (~everyRow[w]) return false;
+        return (everyRow[words - 1] & lastWord) == lastWord;
+    };
     for (int slice; (slice = job.nextSlice.fetch_add(1, std::memory_order_relaxed)) < job.slices;) {
         if (job.kept[slice]) continue;
         const int top = slice * rows, bottom = top + rows;
@@ -1140,17 +1190,26 @@ void fillSlices(Job& job, int band) {
             std::fill_n(cover, static_cast<size_t>(rows) * stride, 0);
             std::fill_n(cover + static_cast<ptrdiff_t>(kSliceRows) * stride, stride, 0);
         }
-        uint32_t first = job.sliceStart[slice];
+        const uint64_t* everyRow = cover + static_cast<ptrdiff_t>(kSliceRows) * stride;
+        const uint32_t first = job.sliceStart[slice];
+        uint32_t* const seen = job.shown + first;  // no more of them than the slice has
+        uint32_t* last = seen;
         for (uint32_t k = end; k-- > first;) {
-            const Prepared& q = job.quads[job.order[k]];
-            job.shows[k] = !job.cull || !q.exact || showsPast(job, q, top, shown, cover, stride);
-            if (q.hidesRows && q.leavesAMark && q.top <= top && q.bottom >= shown) {
-                first = k;
+            const uint32_t i = job.order[k];
+            const HeldSpan& s = job.spans[i];
+            // Most of a crowd is hidden where every row above is covered already: told from
+            // the span alone, without reading the shape's record.
+            const bool shows = !job.cull || !s.exact ||
+                               ((!s.narrow || ((~everyRow[s.word] & s.bits[0]) |
+                                               (~everyRow[s.word + 1] & s.bits[1]))) &&
+                                showsPast(job, job.quads[i], top, shown, cover, stride));
+            if (shows) *last++ = i;
+            // Every pixel of the slice replaced from here up: nothing below it is seen.
+            if ((s.hidesRows && s.top <= top && s.bottom >= shown && job.quads[i].leavesAMark) ||
+                (job.cull && s.exact && shows && allCovered(everyRow)))
                 break;
-            }
         }
-        for (uint32_t k = first; k < end; ++k)
-            if (job.shows[k]) fillFor(job, job.quads[job.order[k]], top, bottom, scratch);
+        while (last != seen) fillFor(job, job.quads[*--last], top, bottom, scratch);
     }
 }
 
@@ -1233,8 +1292,7 @@ bool prepareExact(const TexturedQuad& q, const Texels& picture, Prepared& p) {
         return false;
     const double left = std::min<double>(q.originX, q.originX + q.acrossX);
     const double top = std::min<double>(q.originY, q.originY + q.downY);
-    const double firstColumn = std::ceil(onGrid(left) - 0.5);
-    const double firstRow = std::ceil(onGrid(top) - 0.5);
+    const double firstColumn = firstPixelFrom(left), firstRow = firstPixelFrom(top);
     if (!(std::abs(firstColumn) < 1e9 && std::abs(firstRow) < 1e9)) return false;
     p.exact = true;
     p.x0 = static_cast<int>(firstColumn), p.y0 = static_cast<int>(firstRow);
@@ -1270,7 +1328,8 @@ struct Held {
     PixelTarget target;
     bool holding = false;
     std::vector<Prepared> quads;
-    size_t copied = 0;  // texels of modulated copies the quads need
+    std::vector<HeldSpan> spans;  // one for each of `quads`
+    size_t copied = 0;            // texels of modulated copies the quads need
     double pixels = 0;
     double exactPixels = 0;      // of exact rectangles
     TileMarks* marks = nullptr;  // see markFills
@@ -1279,7 +1338,7 @@ struct Held {
     const TileMarks* clearFirst = nullptr;
     TileMarks replaced, clearing;
     std::vector<uint32_t> copies, order, sliceStart, cursor, scratch;
-    std::vector<uint8_t> shows;
+    std::vector<uint32_t> shown;
     std::vector<uint64_t> cover;
     std::vector<ShapeKey> keys;  // one for each of `quads`
     // A hold whose target still holds the last one's pixels (see holdQuads), and whether it
@@ -1371,6 +1430,7 @@ bool prepare(const TexturedTriangle& t, const Texels& picture, QuadBlend blend,
     p.picture = &picture, p.blend = blend;
     p.white = (t.r & t.g & t.b & t.a) == 255;
     p.triangle = true;
+    p.partU = 0, p.partV = 0, p.spanU = 1, p.spanV = 1;
     const double x0 = t.x[0], y0 = t.y[0];
     const double ax = t.x[1] - x0, ay = t.y[1] - y0, bx = t.x[2] - x0, by = t.y[2] - y0;
     const double det = ax * by - bx * ay;
@@ -1513,16 +1573,17 @@ void fillHeld(Held& h, bool atEnd = false) {
     const bool cull = h.exactPixels >= kRectanglesWorthCulling * h.target.width * h.target.height;
     const int rows = cull ? kCullingSliceRows : kSliceRows;
     const int slices = (h.target.height + rows - 1) / rows;
+    const int shift = std::countr_zero(static_cast<unsigned>(rows));  // rows are never negative
     h.sliceStart.assign(static_cast<size_t>(slices) + 1, 0);
-    for (const Prepared& q : h.quads)
-        for (int s = q.top / rows; s <= (q.bottom - 1) / rows; ++s)
+    for (const HeldSpan& q : h.spans)
+        for (int s = q.top >> shift; s <= (q.bottom - 1) >> shift; ++s)
             ++h.sliceStart[static_cast<size_t>(s) + 1];
     for (int s = 0; s < slices; ++s) h.sliceStart[s + 1] += h.sliceStart[s];
     h.order.resize(h.sliceStart[slices]);
     h.cursor.assign(h.sliceStart.begin(), h.sliceStart.end());
-    for (uint32_t i = 0; i < h.quads.size(); ++i) {
-        const Prepared& q = h.quads[i];
-        for (int s = q.top / rows; s <= (q.bottom - 1) / rows; ++s) h.order[h.cursor[s]++] = i;
+    for (uint32_t i = 0; i < h.spans.size(); ++i) {
+        const HeldSpan& q = h.spans[i];
+        for (int s = q.top >> shift; s <= (q.bottom - 1) >> shift; ++s) h.order[h.cursor[s]++] = i;
     }
     const bool keeps = findKeptSlices(h, rows, slices, atEnd);
     if (h.clearFirst) clearOwed(h, keeps ? h.kept.data() : nullptr, rows);
@@ -1530,15 +1591,25 @@ void fillHeld(Held& h, bool atEnd = false) {
     BandWorkers& workers = BandWorkers::instance();
     const size_t scratch = scratchPerBand(h.target.width) * (split ? workers.bands() : 1);
     if (h.scratch.size() < scratch) h.scratch.resize(scratch);
-    if (h.shows.size() < h.order.size()) h.shows.resize(h.order.size());
+    if (h.shown.size() < h.order.size()) h.shown.resize(h.order.size());
     const int coverWords = (h.target.width + 63) / 64;
     const size_t cover = size_t{kSliceRows + 1} * (coverWords + 1) * (split ? workers.bands() : 1);
     if (h.cover.size() < cover) h.cover.resize(cover);
-    Job job{
-        h.target,       h.quads.data(),      h.quads.size(), h.copied ? h.copies.data() : nullptr,
-        h.order.data(), h.sliceStart.data(), slices,         h.scratch.data(),
-        h.shows.data(), h.cover.data(),      coverWords,     cull,
-        rows,           h.kept.data()};
+    Job job{h.target,
+            h.quads.data(),
+            h.spans.data(),
+            h.quads.size(),
+            h.copied ? h.copies.data() : nullptr,
+            h.order.data(),
+            h.sliceStart.data(),
+            slices,
+            h.scratch.data(),
+            h.shown.data(),
+            h.cover.data(),
+            coverWords,
+            cull,
+            rows,
+            h.kept.data()};
     if (split)
         workers.run(fillBatch, &job);
     else
@@ -1558,6 +1629,7 @@ void fillHeld(Held& h, bool atEnd = false) {
     if (!atEnd) h.filledEarly = true;
     h.keys.clear();
     h.quads.clear();
+    h.spans.clear();
     h.copied = 0;
     h.pixels = 0;
     h.exactPixels = 0;
@@ -1614,6 +1686,21 @@ void columnsOf(const TexturedTriangle& t, const Prepared&, int& lo, int& hi) {
          1;
 }
 
+// The span of a shape readied for `target`.
+HeldSpan spanOf(const Prepared& p, const PixelTarget& target) {
+    HeldSpan s{p.top, p.bottom, false, p.exact, p.hidesRows, 0, {0, 0}};
+    if (!p.exact) return s;
+    const int from = std::max(0, p.x0), to = std::min(target.width, p.x0 + p.cols);
+    s.word = from >> 6;
+    const int lo = from & 63, hi = to - (s.word << 6);  // from < to
+    s.narrow = hi <= 128;
+    if (!s.narrow) return s;
+    const uint64_t all = ~uint64_t{0};
+    s.bits[0] = (hi >= 64 ? all : (uint64_t{1} << hi) - 1) & (all << lo);
+    s.bits[1] = hi > 64 ? all >> (128 - hi) : 0;
+    return s;
+}
+
 // Quads or triangles, collected when the target is held, else filled at once.
 template <typename Shape>
 void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blend,
@@ -1638,12 +1725,14 @@ void fillShapes(const PixelTarget& target, const Texels& picture, QuadBlend blen
             continue;
         }
         h.keys.emplace_back(shapes[i], picture, blend, p);
+        h.spans.push_back(spanOf(p, target));
         if (later && h.marks) {
             int lo, hi;
             columnsOf(shapes[i], p, lo, hi);
             h.marks->mark(lo, p.top, hi, p.bottom);
         }
-        if (later && h.clearFirst && p.exact && !p.triangle && p.blend == QuadBlend::copy)
+        if (later && h.clearFirst && p.exact && !p.triangle && p.blend == QuadBlend::copy &&
+            h.exactPixels < kCopiesSparingAClear * target.width * target.height)
             h.replaced.markInside(p.x0, p.top, p.x0 + p.cols, p.bottom);
         h.pixels += p.blend == QuadBlend::copy ? p.area * kShareOfACopiedPixel : p.area;
         if (p.exact) h.exactPixels += p.area;

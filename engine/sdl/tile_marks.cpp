@@ -20,20 +20,22 @@ void TileMarks::mark(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, width_), y1 = std::min(y1, height_);
     if (all_ || x0 >= x1 || y0 >= y1) return;
-    const int c0 = x0 / kTile, c1 = (x1 - 1) / kTile;
-    const int w0 = c0 / 64, w1 = c1 / 64;
-    uint64_t* words = bits_.data() + static_cast<size_t>(y0 / kTile) * words_;
-    uint64_t* end = bits_.data() + static_cast<size_t>((y1 - 1) / kTile + 1) * words_;
+    // Nothing is negative from here on.
+    const unsigned c0 = unsigned(x0) / kTile, c1 = unsigned(x1 - 1) / kTile;
+    const unsigned w0 = c0 / 64, w1 = c1 / 64;
+    uint64_t* words = bits_.data() + size_t{unsigned(y0) / kTile} * words_;
+    uint64_t* end = bits_.data() + size_t{unsigned(y1 - 1) / kTile + 1} * words_;
+    const uint64_t firstBits = ~uint64_t{0} << c0 % 64, lastBits = ~uint64_t{0} >> (63 - c1 % 64);
     if (w0 == w1) {  // most pictures: one word a row
-        const uint64_t bits = (~uint64_t{0} >> (63 - c1 % 64)) & (~uint64_t{0} << c0 % 64);
+        const uint64_t bits = firstBits & lastBits;
         for (; words < end; words += words_) words[w0] |= bits;
         return;
     }
-    for (; words < end; words += words_)
-        for (int w = w0; w <= w1; ++w) {
-            const int lo = w == w0 ? c0 % 64 : 0, hi = w == w1 ? c1 % 64 : 63;
-            words[w] |= (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
-        }
+    for (; words < end; words += words_) {
+        words[w0] |= firstBits;
+        for (unsigned w = w0 + 1; w < w1; ++w) words[w] = ~uint64_t{0};
+        words[w1] |= lastBits;
+    }
 }
 
 void TileMarks::markInside(int x0, int y0, int x1, int y1) {

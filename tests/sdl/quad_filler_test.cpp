@@ -437,51 +437,68 @@ TEST(QuadFiller, CopiesHiddenUnderOthersAreLeftOutWithoutChangingAPixel) {
                                  77);
         }
     premultiply(keyed);
-    Texels opaque = quadrants();
-    for (uint32_t& t : opaque.argb) t |= 0xFF000000u;
-    premultiply(opaque);
+    // Small opaque copies cover the frame a few times over, leaving gaps; large ones replace
+    // whole slices of rows, under which nothing is filled.
+    Texels small = quadrants(), large;
+    for (uint32_t& t : small.argb) t |= 0xFF000000u;
+    large.width = 48, large.height = 40;
+    for (int y = 0; y < large.height; ++y)
+        for (int x = 0; x < large.width; ++x)
+            large.argb.push_back(0xFF000000u | uint32_t(x * 5) << 16 | uint32_t(y * 6) << 8);
+    premultiply(small);
+    premultiply(large);
     struct Copy {
         const Texels* picture;
         QuadBlend blend;
         TexturedQuad quad;
     };
-    std::vector<Copy> crowd;
-    for (int i = 0; i < 1500; ++i) {
-        const Texels& picture = i % 3 == 0 ? opaque : keyed;
-        const auto w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
-        const bool mirrorX = i % 7 == 0, mirrorY = i % 11 == 0;
-        const float x = static_cast<float>((i * 37) % 290 - 20),
-                    y = static_cast<float>((i * 53) % 280 - 16);
-        const auto a = static_cast<uint8_t>(i % 13 == 0 ? 160 : 255);
-        const QuadBlend blend = i % 17 == 0  ? QuadBlend::add
-                                : i % 3 == 0 ? QuadBlend::copy
-                                             : QuadBlend::blend;
-        crowd.push_back({&picture,
-                         blend,
-                         {mirrorX ? x + w : x, mirrorY ? y + h : y, mirrorX ? -w : w, 0, 0,
-                          mirrorY ? -h : h, 255, 255, 255, a}});
-    }
-    std::vector<uint32_t> byOne, held[2];
-    SDL_Surface* frame = gradientFrame();
-    for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) byOne.push_back(pixelOf(frame, x, y));
-    SDL_FreeSurface(frame);
-    BandWorkers& workers = BandWorkers::instance();
-    const int machine = workers.bands();
-    for (int run = 0; run < 2; ++run) {
-        workers.setBands(run == 0 ? 1 : 8);
-        frame = gradientFrame();
-        holdQuads(targetOf(frame));
+    for (const Texels* opaque : {&small, &large}) {
+        SCOPED_TRACE(opaque->width);
+        std::vector<Copy> crowd;
+        for (int i = 0; i < 1500; ++i) {
+            const Texels& picture = i % 3 == 0 ? *opaque : keyed;
+            const auto w = static_cast<float>(picture.width),
+                       h = static_cast<float>(picture.height);
+            const bool mirrorX = i % 7 == 0, mirrorY = i % 11 == 0;
+            const float x = static_cast<float>((i * 37) % 290 - 20),
+                        y = static_cast<float>((i * 53) % 280 - 16);
+            const auto a = static_cast<uint8_t>(i % 13 == 0 ? 160 : 255);
+            const QuadBlend blend = i % 17 == 0  ? QuadBlend::add
+                                    : i % 3 == 0 ? QuadBlend::copy
+                                                 : QuadBlend::blend;
+            crowd.push_back({&picture,
+                             blend,
+                             {mirrorX ? x + w : x, mirrorY ? y + h : y, mirrorX ? -w : w, 0, 0,
+                              mirrorY ? -h : h, 255, 255, 255, a}});
+            // A few turned ones near the bottom, never left out by themselves: only where the
+            // copies above replace their whole slice of rows. (Held after a few hundred shapes,
+            // a turned one would have the crowd filled before it.)
+            if (i < 240 && i % 19 == 0)
+                crowd.back().quad = {x,        y,   w * 0.8f, w * 0.6f, -h * 0.6f,
+                                     h * 0.8f, 255, 255,      255,      a};
+        }
+        std::vector<uint32_t> byOne, held[2];
+        SDL_Surface* frame = gradientFrame();
         for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
-        releaseQuads();
         for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) held[run].push_back(pixelOf(frame, x, y));
+            for (int x = 0; x < kSide; ++x) byOne.push_back(pixelOf(frame, x, y));
         SDL_FreeSurface(frame);
+        BandWorkers& workers = BandWorkers::instance();
+        const int machine = workers.bands();
+        for (int run = 0; run < 2; ++run) {
+            workers.setBands(run == 0 ? 1 : 8);
+            frame = gradientFrame();
+            holdQuads(targetOf(frame));
+            for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
+            releaseQuads();
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) held[run].push_back(pixelOf(frame, x, y));
+            SDL_FreeSurface(frame);
+        }
+        workers.setBands(machine);
+        EXPECT_TRUE(held[0] == byOne);
+        EXPECT_TRUE(held[1] == byOne);
     }
-    workers.setBands(machine);
-    EXPECT_TRUE(held[0] == byOne);
-    EXPECT_TRUE(held[1] == byOne);
 }
 
 // Frames filled one after another into the same target, as a window fills them: the first
