@@ -21,25 +21,16 @@ int64_t ShownRects::bandCost(const uint64_t* mask, int top, int bottom, bool emi
         slope_ += cost_.perRow + w;
         if (emit) rects_.push_back({x, y, w, rows});
     };
-    // Where a run starts or ends: a column marked unlike the one before it.
-    uint64_t before = 0;
-    for (int w = 0; w < words; ++w) {
-        const uint64_t bits = mask[w];
-        uint64_t edges = bits ^ (bits << 1 | before);
-        before = bits >> 63;
-        for (; edges; edges &= edges - 1) {
-            const int c = w * 64 + std::countr_zero(edges);
-            if (!(bits >> (c % 64) & 1)) {
-                end = c;  // the first column after a run
-            } else if (first < 0) {
-                first = c;
-            } else if (c - end >= leftOut) {
-                close();
-                first = c;
-            }
+    TileMarks::forEachRunEdge(mask, words, [&](int c, bool starts) {
+        if (!starts) {
+            end = c;  // the first column after a run
+        } else if (first < 0) {
+            first = c;
+        } else if (c - end >= leftOut) {
+            close();
+            first = c;
         }
-    }
-    if (before) end = words * 64;
+    });
     if (first >= 0) close();
     return total;
 }

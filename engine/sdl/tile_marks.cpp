@@ -72,22 +72,12 @@ int TileMarks::runsOf(int row, int gap, int* runs) const {
             ++count;
         }
     };
-    // Where a run starts or ends: a tile marked unlike the one before it.
-    uint64_t before = 0;
-    for (int w = 0; w < words_; ++w) {
-        const uint64_t bits = words[w];
-        uint64_t edges = bits ^ (bits << 1 | before);
-        before = bits >> 63;
-        for (; edges; edges &= edges - 1) {
-            const int c = w * 64 + std::countr_zero(edges);
-            if (bits >> (c % 64) & 1) {
-                first = c;
-            } else {
-                add(c - 1);
-            }
-        }
-    }
-    if (before) add(cols_ - 1);
+    forEachRunEdge(words, words_, [&](int c, bool starts) {
+        if (starts)
+            first = c;
+        else
+            add(std::min(c, cols_) - 1);
+    });
     return count;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,11 @@ class TileMarks {
     void forEachRect(int gap, F&& f) const;
     // Pixels the marked tiles cover (cut to the frame).
     int64_t markedPixels() const;
+    // Calls f(c, starts) left to right at each column c of a row of `words` words of bits
+    // where a run of set bits starts (`starts`) or ends (c is then the first column after
+    // it); a run that reaches the row's end ends at words * 64.
+    template <typename F>
+    static void forEachRunEdge(const uint64_t* bits, int words, F&& f);
 
   private:
     // The runs of marked tiles in tile row `row`, first and last tile of each, into `runs`
@@ -55,6 +61,20 @@ class TileMarks {
     std::vector<uint64_t> bits_;     // words_ words a tile row, bit c % 64 of word c / 64
     mutable std::vector<int> runs_;  // two rows' runs, for forEachRect
 };
+
+template <typename F>
+void TileMarks::forEachRunEdge(const uint64_t* bits, int words, F&& f) {
+    uint64_t before = 0;
+    for (int w = 0; w < words; ++w) {
+        const uint64_t word = bits[w];
+        for (uint64_t edges = word ^ (word << 1 | before); edges; edges &= edges - 1) {
+            const int c = w * 64 + std::countr_zero(edges);
+            f(c, (word >> (c % 64) & 1) != 0);
+        }
+        before = word >> 63;
+    }
+    if (before) f(words * 64, false);
+}
 
 template <typename F>
 void TileMarks::forEachRect(int gap, F&& f) const {
