@@ -1083,18 +1083,19 @@ FILLER_INLINE uint64_t texelBits(const uint64_t* row, int words, int start) {
 // [sliceTop, sliceBottom), whose pixels already covered from above are `cover` (a row of
 // `stride` words for each row, then a row of the pixels covered in every row; a spare word
 // ends each); when it shows, the pixels it replaces whatever lies below are added to them.
-bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom, uint64_t* cover,
-               int stride) {
+// `s` is its span, whose columns the caller has found not all covered in every row already.
+bool showsPast(const Job& job, const Prepared& q, const HeldSpan& s, int sliceTop, int sliceBottom,
+               uint64_t* cover, int stride) {
     const int top = std::max(sliceTop, q.top), bottom = std::min(sliceBottom, q.bottom);
     const int from = std::max(0, q.x0), to = std::min(job.target.width, q.x0 + q.cols);
     if (top >= bottom || from >= to || !q.leavesAMark) return false;
-    const int w0 = from / 64, w1 = (to - 1) / 64;
+    const int w0 = s.word, w1 = (to - 1) / 64;
     uint64_t* everyRow = cover + static_cast<ptrdiff_t>(kSliceRows) * stride;
     uint64_t* first = cover + static_cast<ptrdiff_t>(top - sliceTop) * stride;
     const ptrdiff_t rows = bottom - top;
     // Pictures up to 64 pixels wide touch two words of a row at most: those in registers.
-    const bool narrow = w1 - w0 < 2;
-    const uint64_t m0 = spanBits(w0, from, to), m1 = narrow ? spanBits(w0 + 1, from, to) : 0;
+    const bool narrow = s.narrow;
+    const uint64_t m0 = s.bits[0], m1 = s.bits[1];
     const Texels& picture = *q.picture;
     const int texelWords = (picture.width + 63) / 64;
     const int firstTexel = q.u0Texel + w0 * 64 - q.x0;
@@ -1109,7 +1110,6 @@ bool showsPast(const Job& job, const Prepared& q, int sliceTop, int sliceBottom,
                          !picture.shownRows.empty();
     bool shows = false;
     if (narrow) {
-        if (!((~everyRow[w0] & m0) | (~everyRow[w0 + 1] & m1))) return false;
         for (ptrdiff_t y = 0; y < rows && !shows; ++y) {
             const uint64_t* row = first + y * stride + w0;
             uint64_t a = m0, b = m1;
@@ -1202,7 +1202,7 @@ void fillSlices(Job& job, int band) {
             const bool shows = !job.cull || !s.exact ||
                                ((!s.narrow || ((~everyRow[s.word] & s.bits[0]) |
                                                (~everyRow[s.word + 1] & s.bits[1]))) &&
-                                showsPast(job, job.quads[i], top, shown, cover, stride));
+                                showsPast(job, job.quads[i], s, top, shown, cover, stride));
             if (shows) *last++ = i;
             // Every pixel of the slice replaced from here up: nothing below it is seen.
             if ((s.hidesRows && s.top <= top && s.bottom >= shown && job.quads[i].leavesAMark) ||
@@ -1477,7 +1477,7 @@ void clearOwed(Held& h, const uint8_t* kept, int sliceRows) {
     h.clearing = *h.clearFirst;
     h.clearFirst = nullptr;
     h.clearing.remove(h.replaced);
-    h.clearing.forEachRect(0, [&](int x, int y, int w, int rows) {
+    h.clearing.forEachRect([&](int x, int y, int w, int rows) {
         for (int row = y; row < y + rows; ++row)
             if (!kept || !kept[row / sliceRows])
                 std::fill_n(reinterpret_cast<uint32_t*>(
@@ -1485,10 +1485,6 @@ void clearOwed(Held& h, const uint8_t* kept, int sliceRows) {
                                 x,
                             w, 0xFF000000u);
     });
-}
-
-bool sameTarget(const PixelTarget& a, const PixelTarget& b) {
-    return a.pixels == b.pixels && a.pitch == b.pitch && a.width == b.width && a.height == b.height;
 }
 
 bool overlap(const PixelTarget& a, const PixelTarget& b) {
@@ -1503,7 +1499,7 @@ bool overlap(const PixelTarget& a, const PixelTarget& b) {
 // The record of the last whole fill of the held target, if any.
 Held::LastFrame* recordOf(Held& h) {
     for (Held::LastFrame& last : h.lastFrames)
-        if (last.valid && sameTarget(last.target, h.target)) return &last;
+        if (last.valid && last.target == h.target) return &last;
     return nullptr;
 }
 
@@ -1691,13 +1687,10 @@ HeldSpan spanOf(const Prepared& p, const PixelTarget& target) {
     HeldSpan s{p.top, p.bottom, false, p.exact, p.hidesRows, 0, {0, 0}};
     if (!p.exact) return s;
     const int from = std::max(0, p.x0), to = std::min(target.width, p.x0 + p.cols);
-    s.word = from >> 6;
-    const int lo = from & 63, hi = to - (s.word << 6);  // from < to
-    s.narrow = hi <= 128;
-    if (!s.narrow) return s;
-    const uint64_t all = ~uint64_t{0};
-    s.bits[0] = (hi >= 64 ? all : (uint64_t{1} << hi) - 1) & (all << lo);
-    s.bits[1] = hi > 64 ? all >> (128 - hi) : 0;
+    s.word = from / 64;
+    s.narrow = to - s.word * 64 <= 128;  // from < to
+    if (s.narrow)
+        s.bits[0] = spanBits(s.word, from, to), s.bits[1] = spanBits(s.word + 1, from, to);
     return s;
 }
 

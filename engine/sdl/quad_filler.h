@@ -15,6 +15,7 @@ struct PixelTarget {
     uint8_t* pixels = nullptr;
     int pitch = 0;  // bytes from one row to the next
     int width = 0, height = 0;
+    bool operator==(const PixelTarget&) const = default;
 };
 
 // A picture (or the part of it from `partLeft`, `partTop` to `partRight`, `partBottom`, in

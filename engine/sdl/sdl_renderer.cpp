@@ -143,10 +143,8 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
 }
 
 void SdlRenderer::beginFilledFrame(const PixelTarget& pixels) {
-    const bool known = !drawnOn_.all() && framePixels_.pixels == pixels.pixels &&
-                       framePixels_.pitch == pixels.pitch && framePixels_.width == pixels.width &&
-                       framePixels_.height == pixels.height && drawnOn_.width() == pixels.width &&
-                       drawnOn_.height() == pixels.height;
+    const bool known = !drawnOn_.all() && framePixels_ == pixels &&
+                       drawnOn_.width() == pixels.width && drawnOn_.height() == pixels.height;
     if (known) {
         // Black everywhere else already: only what the last frame drew is cleared, by the
         // filler, which leaves out what this frame's copies replace anyway.

@@ -1,7 +1,5 @@
 #include "engine/sdl/tile_marks.h"
 
-#include <bit>
-
 namespace engine {
 
 void TileMarks::reset(int width, int height) {
@@ -10,10 +8,6 @@ void TileMarks::reset(int width, int height) {
     words_ = (cols_ + 63) / 64;
     bits_.assign(static_cast<size_t>(words_) * rows_, 0);
     all_ = false;
-}
-
-bool TileMarks::none() const {
-    return !all_ && std::all_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w == 0; });
 }
 
 void TileMarks::mark(int x0, int y0, int x1, int y1) {
@@ -61,22 +55,14 @@ void TileMarks::add(const TileMarks& other) {
     for (size_t i = 0; i < bits_.size(); ++i) bits_[i] |= other.bits_[i];
 }
 
-int TileMarks::runsOf(int row, int gap, int* runs) const {
+int TileMarks::runsOf(int row, int* runs) const {
     const uint64_t* words = bits_.data() + static_cast<size_t>(row) * words_;
-    int count = 0, first = 0;
-    auto add = [&](int last) {
-        if (count > 0 && first - runs[2 * count - 1] - 1 <= gap) {
-            runs[2 * count - 1] = last;
-        } else {
-            runs[2 * count] = first, runs[2 * count + 1] = last;
-            ++count;
-        }
-    };
+    int count = 0;
     forEachRunEdge(words, words_, [&](int c, bool starts) {
         if (starts)
-            first = c;
+            runs[2 * count] = c;
         else
-            add(std::min(c, cols_) - 1);
+            runs[2 * count++ + 1] = std::min(c, cols_) - 1;
     });
     return count;
 }
@@ -84,7 +70,7 @@ int TileMarks::runsOf(int row, int gap, int* runs) const {
 int64_t TileMarks::markedPixels() const {
     if (all_) return int64_t{width_} * height_;
     int64_t pixels = 0;
-    forEachRect(0, [&](int, int, int w, int h) { pixels += int64_t{w} * h; });
+    forEachRect([&](int, int, int w, int h) { pixels += int64_t{w} * h; });
     return pixels;
 }
 

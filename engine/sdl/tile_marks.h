@@ -19,7 +19,6 @@ class TileMarks {
     void reset(int width, int height);
     void markAll() { all_ = true; }
     bool all() const { return all_; }
-    bool none() const;
     int width() const { return width_; }
     int height() const { return height_; }
     // The grid: tile columns and rows, and each row's marks (words() words, bit c % 64 of word
@@ -38,11 +37,11 @@ class TileMarks {
     void add(const TileMarks& other);
     // Nothing `other` marks (unchanged when either marks all or the frames differ in size).
     void remove(const TileMarks& other);
-    // The marked tiles as pixel rectangles (cut to the frame), each tile row's runs of marked
-    // tiles joined across gaps of up to `gap` tiles, and a run just as wide as one in the row
-    // above joined to it into one taller rectangle: f(x, y, w, h) for each. Not for all().
+    // The marked tiles as pixel rectangles (cut to the frame): each tile row's runs of marked
+    // tiles, a run just as wide as one in the row above joined to it into one taller
+    // rectangle: f(x, y, w, h) for each. Not for all().
     template <typename F>
-    void forEachRect(int gap, F&& f) const;
+    void forEachRect(F&& f) const;
     // Pixels the marked tiles cover (cut to the frame).
     int64_t markedPixels() const;
     // Calls f(c, starts) left to right at each column c of a row of `words` words of bits
@@ -54,7 +53,7 @@ class TileMarks {
   private:
     // The runs of marked tiles in tile row `row`, first and last tile of each, into `runs`
     // (two entries a run); how many runs.
-    int runsOf(int row, int gap, int* runs) const;
+    int runsOf(int row, int* runs) const;
 
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0, words_ = 0;
     bool all_ = true;                // nothing known before the first reset
@@ -77,7 +76,7 @@ void TileMarks::forEachRunEdge(const uint64_t* bits, int words, F&& f) {
 }
 
 template <typename F>
-void TileMarks::forEachRect(int gap, F&& f) const {
+void TileMarks::forEachRect(F&& f) const {
     if (all_ || rows_ == 0) return;
     // Runs of the row above still growing: first tile, last tile, first row; and this row's.
     const size_t most = static_cast<size_t>(cols_ + 1);
@@ -91,7 +90,7 @@ void TileMarks::forEachRect(int gap, F&& f) const {
         f(x, y, std::min(width_, (run[1] + 1) * kTile) - x, std::min(height_, bottom * kTile) - y);
     };
     for (int row = 0; row <= rows_; ++row) {
-        const int count = row < rows_ ? runsOf(row, gap, here) : 0;
+        const int count = row < rows_ ? runsOf(row, here) : 0;
         int nextCount = 0, o = 0;
         for (int i = 0; i < count; ++i) {
             const int first = here[2 * i], last = here[2 * i + 1];

@@ -52,6 +52,12 @@ uint32_t pixelOf(SDL_Surface* s, int x, int y) {
                                              y * s->pitch)[x];
 }
 
+// Every pixel of a kSide x kSide frame, row after row, appended to `out`.
+void appendPixels(SDL_Surface* s, std::vector<uint32_t>& out) {
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) out.push_back(pixelOf(s, x, y));
+}
+
 // A square of `side` pixels centred at (cx, cy), turned by `degrees`, its picture mirrored
 // top to bottom when `mirrored`, as the particle drawing lays its squares out.
 TexturedQuad square(float cx, float cy, float side, float degrees, bool mirrored, SDL_Color c) {
@@ -317,8 +323,7 @@ TEST(QuadFiller, BandsAndFourPixelStepsGiveTheSamePixels) {
         for (const Mode& mode : kModes) {
             SDL_Surface* frame = gradientFrame();
             fillQuads(targetOf(frame), picture, mode.fill, crowd.data(), crowd.size());
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x) frames[run].push_back(pixelOf(frame, x, y));
+            appendPixels(frame, frames[run]);
             SDL_FreeSurface(frame);
         }
     }
@@ -358,8 +363,7 @@ TEST(QuadFiller, EightPixelStepsGiveTheSamePixelsAsFour) {
             wide::allow(eight);
             SDL_Surface* frame = gradientFrame();
             fillQuads(targetOf(frame), disc, mode.fill, crowd.data(), crowd.size());
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x) frames[eight].push_back(pixelOf(frame, x, y));
+            appendPixels(frame, frames[eight]);
             SDL_FreeSurface(frame);
         }
         wide::allow(true);
@@ -480,8 +484,7 @@ TEST(QuadFiller, CopiesHiddenUnderOthersAreLeftOutWithoutChangingAPixel) {
         std::vector<uint32_t> byOne, held[2];
         SDL_Surface* frame = gradientFrame();
         for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) byOne.push_back(pixelOf(frame, x, y));
+        appendPixels(frame, byOne);
         SDL_FreeSurface(frame);
         BandWorkers& workers = BandWorkers::instance();
         const int machine = workers.bands();
@@ -491,8 +494,7 @@ TEST(QuadFiller, CopiesHiddenUnderOthersAreLeftOutWithoutChangingAPixel) {
             holdQuads(targetOf(frame));
             for (const Copy& c : crowd) fillQuads(targetOf(frame), *c.picture, c.blend, &c.quad, 1);
             releaseQuads();
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x) held[run].push_back(pixelOf(frame, x, y));
+            appendPixels(frame, held[run]);
             SDL_FreeSurface(frame);
         }
         workers.setBands(machine);
@@ -529,8 +531,7 @@ TEST(QuadFiller, FramesFilledAgainShowWhatAFreshFrameShows) {
     };
     auto pixels = [](SDL_Surface* frame) {
         std::vector<uint32_t> out;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) out.push_back(pixelOf(frame, x, y));
+        appendPixels(frame, out);
         return out;
     };
     auto fresh = [&] {

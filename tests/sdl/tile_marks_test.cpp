@@ -62,7 +62,7 @@ TEST(TileMarksTest, RectanglesFollowTheMarkedRunsAcrossTheWordsOfARow) {
         marks.reset(c.width, 8);
         for (const Box& b : c.marked) marks.mark(b.x0, b.y0, b.x1, b.y1);
         std::vector<Rect> rects;
-        marks.forEachRect(0, [&](int x, int y, int w, int h) { rects.push_back({x, y, w, h}); });
+        marks.forEachRect([&](int x, int y, int w, int h) { rects.push_back({x, y, w, h}); });
         EXPECT_EQ(rects, c.rects) << c.what;
     }
 }
