@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libpugixml-dev zlib1g-dev libpng-dev \
-            libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
+            libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev libxext-dev \
             fonts-dejavu-core xvfb xdotool xauth xfonts-base openbox x11-utils libsdl2-tests python3 \
             openjdk-17-jdk-headless
 # Only `make fuzz` needs clang and libFuzzer.

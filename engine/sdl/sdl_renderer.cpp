@@ -59,7 +59,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
         log("renderer: cannot draw into the window (%s)", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+    auto renderer = std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+    if (renderer->sdlSoftware_) renderer->x11_ = X11Show::open(window);
+    return renderer;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height) {
@@ -202,13 +204,29 @@ void SdlRenderer::present() {
     SDL_Window* window = sdlSoftware_ ? SDL_RenderGetWindow(renderer_) : nullptr;
     bool partial =
         window && !wholeNext_ && !changed_.all() && shown_.plan(changed_, kWindowShowCost);
-    if (partial) {
+    bool shown = false;
+    if (window && x11_) {
+        SDL_RenderFlush(renderer_);
+        SDL_Surface* frame = SDL_GetWindowSurface(window);
+        const std::vector<SDL_Rect>& rects = shown_.rects();
+        bool whole = true;
+        shown = frame && x11_->show(*frame, partial ? rects.data() : nullptr,
+                                    static_cast<int>(rects.size()), &changed_, whole);
+        if (shown) {
+            partial = !whole;
+        } else {
+            // SDL has never shown its window surface: it shows the whole frame from now on.
+            x11_.reset();
+            partial = false;
+        }
+    }
+    if (!shown && partial) {
         SDL_RenderFlush(renderer_);
         const std::vector<SDL_Rect>& rects = shown_.rects();
         partial = rects.empty() || SDL_UpdateWindowSurfaceRects(
                                        window, rects.data(), static_cast<int>(rects.size())) == 0;
     }
-    if (!partial) SDL_RenderPresent(renderer_);
+    if (!shown && !partial) SDL_RenderPresent(renderer_);
     shownWhole_ = !partial;
     wholeNext_ = false;
     changed_.reset(drawnOn_.width(), drawnOn_.height());

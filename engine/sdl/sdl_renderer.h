@@ -10,6 +10,7 @@
 #include "engine/sdl/shown_rects.h"
 #include "engine/sdl/texture_cache.h"
 #include "engine/sdl/tile_marks.h"
+#include "engine/sdl/x11_show.h"
 
 namespace engine {
 
@@ -89,7 +90,8 @@ class SdlRenderer : public Renderer {
     TileMarks changed_;  // window: tiles changed since the last present
     bool wholeNext_ = true;
     bool shownWhole_ = false;
-    ShownRects shown_;  // the rectangles the last present showed, when not whole
+    ShownRects shown_;              // the rectangles the last present showed, when not whole
+    std::unique_ptr<X11Show> x11_;  // shows the window on an X display, when it can
 };
 
 }  // namespace engine
