@@ -1344,8 +1344,9 @@ struct Held {
     // A hold whose target still holds the last one's pixels (see holdQuads), and whether it
     // has filled any of its shapes before its end.
     bool known = false, filledEarly = false;
-    // The last holds filled whole at their ends, on the last two targets (a window's frames
-    // and a picture taken meanwhile): each one's target, slicing and shapes, slice by slice.
+    // The last holds filled whole at their ends, on the last four targets (a window's frames,
+    // in up to three pictures drawn in turn, and a picture taken meanwhile): each one's
+    // target, slicing and shapes, slice by slice.
     // A known frame's slice with the same shapes in the same order is left as it is.
     struct LastFrame {
         bool valid = false;
@@ -1354,7 +1355,7 @@ struct Held {
         int rows = 0;
         std::vector<ShapeKey> keys;
         std::vector<uint32_t> order, sliceStart;
-    } lastFrames[2];
+    } lastFrames[4];
     uint64_t holds = 0;
     std::vector<uint8_t> kept;  // for each slice of this fill
 };

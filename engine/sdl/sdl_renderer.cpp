@@ -51,8 +51,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
     // window then shows exactly the pictures of headless runs; and it starts at once, where a
     // GL context (or SDL's GL-backed window surface) takes a tenth of a second or more.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_Renderer* r = nullptr;
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software = !driver || !*driver || SDL_strcasecmp(driver, "software") == 0;
+    // On an X display, the software renderer draws into the pictures the X11Show sends.
+    if (std::unique_ptr<X11Show> x11 = software ? X11Show::open(window) : nullptr) {
+        bool remade = false;
+        SDL_Surface* frame = x11->frame(remade);
+        if (SDL_Renderer* r = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr) {
+            auto renderer = std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+            renderer->window_ = window;
+            renderer->x11_ = std::move(x11);
+            renderer->x11Frame_ = frame;
+            return renderer;
+        }
+    }
+    SDL_Renderer* r = nullptr;
     if (driver && *driver) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
@@ -60,8 +73,47 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
         return nullptr;
     }
     auto renderer = std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
-    if (renderer->sdlSoftware_) renderer->x11_ = X11Show::open(window);
+    renderer->window_ = window;
     return renderer;
+}
+
+void SdlRenderer::replaceRenderer(SDL_Renderer* renderer) {
+    labels_.reset();
+    textures_.reset();  // its textures are the old renderer's
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = renderer;
+    textures_ = std::make_unique<TextureCache>(renderer_, !software_);
+    for (DrawnFrame& d : drawn_) d = {};
+    lastDrawn_ = drawingOn_ = nullptr;
+    forgetFilledFrames();
+    wholeNext_ = true;
+    changed_.markAll();
+}
+
+void SdlRenderer::drawThroughSdl() {
+    log("renderer: drawing into the window through SDL from now on");
+    x11_.reset();
+    x11Frame_ = nullptr;
+    SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (r)
+        replaceRenderer(r);
+    else
+        log("renderer: cannot draw into the window (%s)", SDL_GetError());
+}
+
+void SdlRenderer::readyX11Frame() {
+    if (!x11_) return;
+    bool remade = false;
+    SDL_Surface* frame = x11_->frame(remade);
+    if (frame && remade) {
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(frame);
+        if (!r)
+            frame = nullptr;
+        else
+            replaceRenderer(r);
+    }
+    x11Frame_ = frame;
+    if (!frame) drawThroughSdl();
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height) {
@@ -86,6 +138,7 @@ void SdlRenderer::outputSize(int& width, int& height) const {
 
 SDL_Surface* SdlRenderer::ownFrame() const {
     if (surface_) return surface_;
+    if (x11_) return x11Frame_;
     // Only a renderer SDL names as its software one draws into the window's surface.
     if (!sdlSoftware_) return nullptr;
     // SDL's software renderer draws into the window's surface, which SDL remakes at the
@@ -119,7 +172,10 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
         SDL_RenderFlush(renderer_);
         beginFilledFrame(pixels);
     } else {
-        if (ownTarget) drawnOn_.markAll(), changed_.markAll();
+        if (ownTarget) {
+            for (DrawnFrame& d : drawn_) d.drawnOn.markAll();
+            changed_.markAll();
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -145,13 +201,21 @@ void SdlRenderer::drawLayout(const FrameLayout& frame, int width, int height, bo
 }
 
 void SdlRenderer::beginFilledFrame(const PixelTarget& pixels) {
-    const bool known = !drawnOn_.all() && framePixels_ == pixels &&
-                       drawnOn_.width() == pixels.width && drawnOn_.height() == pixels.height;
+    // The record of these pixels, else the one drawn longest ago.
+    drawingOn_ = &drawn_[0];
+    for (DrawnFrame& d : drawn_)
+        if (d.drawnAt < drawingOn_->drawnAt) drawingOn_ = &d;
+    for (DrawnFrame& d : drawn_)
+        if (d.pixels == pixels) drawingOn_ = &d;
+    const TileMarks& drawnOn = drawingOn_->drawnOn;
+    const bool known = !drawnOn.all() && drawingOn_->pixels == pixels &&
+                       drawnOn.width() == pixels.width && drawnOn.height() == pixels.height;
     if (known) {
-        // Black everywhere else already: only what the last frame drew is cleared, by the
-        // filler, which leaves out what this frame's copies replace anyway.
-        changed_.add(drawnOn_);
-        holdQuads(pixels, &drawnOn_);
+        // Black everywhere else already: only what the last frame in these pixels drew is
+        // cleared, by the filler, which leaves out what this frame's copies replace anyway.
+        // The window shows the frame drawn last, which differs where that one drew.
+        changed_.add(lastDrawn_->drawnOn);
+        holdQuads(pixels, &drawnOn);
     } else {
         holdQuads(pixels);
         fillColour(pixels, QuadBlend::copy, 0, 0, 0, 255);
@@ -165,8 +229,10 @@ void SdlRenderer::endFilledFrame(const PixelTarget& pixels, bool unfollowed) {
     markFills(nullptr);
     if (unfollowed) drawing_.markAll();
     changed_.add(drawing_);
-    std::swap(drawnOn_, drawing_);
-    framePixels_ = pixels;
+    std::swap(drawingOn_->drawnOn, drawing_);
+    drawingOn_->pixels = pixels;
+    drawingOn_->drawnAt = ++framesDrawn_;
+    lastDrawn_ = drawingOn_;
 }
 
 const std::vector<DrawnLabel>& SdlRenderer::drawnLabels() const {
@@ -175,6 +241,7 @@ const std::vector<DrawnLabel>& SdlRenderer::drawnLabels() const {
 }
 
 void SdlRenderer::drawNow(const FrameLayout& frame) {
+    readyX11Frame();
     int width, height;
     outputSize(width, height);
     if (width <= 0 || height <= 0) return;
@@ -201,35 +268,34 @@ void SdlRenderer::settle() {
 void SdlRenderer::present() {
     if (surface_ || !unshown_) return;
     unshown_ = false;
-    SDL_Window* window = sdlSoftware_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    SDL_Window* window = sdlSoftware_ ? window_ : nullptr;
     bool partial =
         window && !wholeNext_ && !changed_.all() && shown_.plan(changed_, kWindowShowCost);
-    bool shown = false;
-    if (window && x11_) {
+    const std::vector<SDL_Rect>& rects = shown_.rects();
+    if (x11_) {
         SDL_RenderFlush(renderer_);
-        SDL_Surface* frame = SDL_GetWindowSurface(window);
-        const std::vector<SDL_Rect>& rects = shown_.rects();
-        bool whole = true;
-        shown = frame && x11_->show(*frame, partial ? rects.data() : nullptr,
-                                    static_cast<int>(rects.size()), &changed_, whole);
-        if (shown) {
-            partial = !whole;
-        } else {
-            // SDL has never shown its window surface: it shows the whole frame from now on.
-            x11_.reset();
+        if (!(partial && rects.empty()) &&
+            !x11_->show(partial ? rects.data() : nullptr, static_cast<int>(rects.size()))) {
+            // This frame is lost with the pictures: the window gets it drawn again, whole.
+            drawThroughSdl();
+            drawNow(Director::instance().currentFrame());
+            unshown_ = false;
             partial = false;
+            SDL_RenderPresent(renderer_);
         }
+    } else {
+        if (partial) {
+            SDL_RenderFlush(renderer_);
+            partial =
+                rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(),
+                                                              static_cast<int>(rects.size())) == 0;
+        }
+        if (!partial) SDL_RenderPresent(renderer_);
     }
-    if (!shown && partial) {
-        SDL_RenderFlush(renderer_);
-        const std::vector<SDL_Rect>& rects = shown_.rects();
-        partial = rects.empty() || SDL_UpdateWindowSurfaceRects(
-                                       window, rects.data(), static_cast<int>(rects.size())) == 0;
-    }
-    if (!shown && !partial) SDL_RenderPresent(renderer_);
     shownWhole_ = !partial;
     wholeNext_ = false;
-    changed_.reset(drawnOn_.width(), drawnOn_.height());
+    const PixelTarget& last = lastDrawn_ ? lastDrawn_->pixels : PixelTarget{};
+    changed_.reset(last.width, last.height);
 }
 
 bool SdlRenderer::readTarget(SDL_Texture* target, int width, int height, Image& out) {

@@ -16,8 +16,9 @@ namespace engine {
 
 // Draws the director's frames with SDL: into a window, or into a picture in memory through
 // SDL's software renderer (no display needed). A window's frames are drawn straight into the
-// window. A picture in memory can be drawn on demand only: then a frame is drawn when it is
-// read (screenshots) or when something outside the frame loop is about to change the scene.
+// window (on an X display, into the pictures an X11Show sends it). A picture in memory can be
+// drawn on demand only: then a frame is drawn when it is read (screenshots) or when something
+// outside the frame loop is about to change the scene.
 class SdlRenderer : public Renderer {
   public:
     // SDL's software renderer into the window, or the driver SDL_RENDER_DRIVER names.
@@ -42,7 +43,7 @@ class SdlRenderer : public Renderer {
     // may be lost: exposed, resized, restored).
     void showWholeNext() {
         wholeNext_ = true;
-        drawnOn_.markAll();
+        for (DrawnFrame& d : drawn_) d.drawnOn.markAll();
     }
     // Whether the last present showed the whole window, else the rectangles it showed (none
     // when nothing had changed).
@@ -52,6 +53,8 @@ class SdlRenderer : public Renderer {
         return shownWhole_ ? kNone : shown_.rects();
     }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // Whether the window's frames are drawn into pictures the X server shares (see X11Show).
+    bool drawsForX11() const { return x11_ != nullptr; }
     // The pixel size frames are drawn at (follows the window's size).
     void outputSize(int& width, int& height) const;
     // The names the overlay drew on the last frame (none while it is off).
@@ -59,6 +62,14 @@ class SdlRenderer : public Renderer {
 
   private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Draws with `renderer` from now on: pictures are loaded again for it, and nothing drawn
+    // before is known.
+    void replaceRenderer(SDL_Renderer* renderer);
+    // On an X display: readies the picture the next frame is drawn into (a renderer of its
+    // own when the pictures were made again), or goes over to drawing into the window through
+    // SDL when the display failed.
+    void readyX11Frame();
+    void drawThroughSdl();
     // Draws the frame into the renderer's own output (the window, or the picture in memory).
     void drawNow(const FrameLayout& frame);
     // `ownTarget`: drawing on the renderer's own output (not an off-screen texture).
@@ -83,15 +94,26 @@ class SdlRenderer : public Renderer {
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<NameLabels> labels_;  // made when the overlay is first shown
     bool labelled_ = false;               // the last frame drawn has the overlay on it
-    // What the frame in the renderer's own output shows (see beginFilledFrame): black but
-    // where drawnOn_ marks, in the pixels at framePixels_ (pitch and size as there).
-    TileMarks drawnOn_, drawing_;
-    PixelTarget framePixels_;
+    // What a frame in the renderer's own output shows (see beginFilledFrame): black but where
+    // `drawnOn` marks, in the pixels at `pixels` (pitch and size as there). One for each of the
+    // pictures an X11Show draws into in turn.
+    struct DrawnFrame {
+        PixelTarget pixels;
+        TileMarks drawnOn;
+        uint64_t drawnAt = 0;  // in frames drawn
+    };
+    DrawnFrame drawn_[X11Show::kPictures];
+    uint64_t framesDrawn_ = 0;
+    DrawnFrame* lastDrawn_ = nullptr;  // the frame drawn last
+    DrawnFrame* drawingOn_ = nullptr;  // the one a filled frame is being drawn into
+    TileMarks drawing_;
     TileMarks changed_;  // window: tiles changed since the last present
     bool wholeNext_ = true;
     bool shownWhole_ = false;
-    ShownRects shown_;              // the rectangles the last present showed, when not whole
-    std::unique_ptr<X11Show> x11_;  // shows the window on an X display, when it can
+    ShownRects shown_;                 // the rectangles the last present showed, when not whole
+    SDL_Window* window_ = nullptr;     // the window frames go to (null in memory)
+    std::unique_ptr<X11Show> x11_;     // draws and shows the window on an X display, when it can
+    SDL_Surface* x11Frame_ = nullptr;  // the picture the frame is drawn into then
 };
 
 }  // namespace engine

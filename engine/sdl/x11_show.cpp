@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/platform/log.h"
-#include "engine/sdl/tile_marks.h"
 
 // Xlib's headers define short macros (None, Bool, Status...): they come last, here only.
 #include <SDL_syswm.h>
@@ -31,8 +30,8 @@ constexpr int kLongestWaitMs = 250;
 constexpr Uint64 kSpinUs = 500;
 
 // X errors come to one handler for the whole process. While a show lives, errors of its own
-// connection mark it failed (the game then shows through SDL); all others go on to the
-// handler that was there before (SDL's).
+// connection mark it failed (the game then draws and shows through SDL); all others go on to
+// the handler that was there before (SDL's).
 struct ErrorWatch {
     ::Display* display = nullptr;
     bool failed = false;
@@ -53,10 +52,6 @@ int onXError(::Display* display, XErrorEvent* error) {
     return watched && watched->before ? watched->before(display, error) : 0;
 }
 
-bool isFrameLayout(const SDL_PixelFormat& f) {
-    return f.BytesPerPixel == 4 && f.Rmask == 0xff0000 && f.Gmask == 0xff00 && f.Bmask == 0xff;
-}
-
 }  // namespace
 
 // A picture of the window's size in memory the server shares.
@@ -65,25 +60,27 @@ struct SharedPicture {
     XImage* image = nullptr;
     bool attached = false;
     bool withServer = false;  // sent, and the server's note on it has not come yet
-    bool holdsFrame = false;  // has been filled whole since it was made
 };
 
 struct X11Show::Display {
+    SDL_Window* sdlWindow = nullptr;
     ::Display* x = nullptr;
     Window window = 0;
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
     int completion = 0;  // the event type of the server's "done with the picture" note
-    // Holds the frame last sent. One is enough: the server is done with it while the next
-    // frame is drawn, unless that frame is drawn in less time than the server takes to show.
-    SharedPicture picture;
+    // Pictures drawn and sent in turn: while the server reads one, the next frame is drawn
+    // into another, one the server read longest ago (the last one's memory is slow to write
+    // into while the server's processor still holds it in its cache).
+    SharedPicture pictures[kPictures];
+    int current = 0;                 // the picture frame() draws into
+    SDL_Surface* surface = nullptr;  // over the current picture's pixels
     ErrorWatch errors;
 
     ~Display() {
         if (!x) return;
-        waitForServer(picture);
-        drop(picture);
+        dropPictures();
         if (gc) XFreeGC(x, gc);
         XCloseDisplay(x);
         if (watched == &errors) {
@@ -99,7 +96,8 @@ struct X11Show::Display {
             XNextEvent(x, &event);
             if (event.type != completion) continue;
             const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
-            if (picture.image && picture.segment.shmseg == done.shmseg) picture.withServer = false;
+            for (SharedPicture& p : pictures)
+                if (p.image && p.segment.shmseg == done.shmseg) p.withServer = false;
         }
     }
 
@@ -124,6 +122,7 @@ struct X11Show::Display {
     }
 
     void drop(SharedPicture& p) {
+        waitForServer(p);
         if (!p.image) return;
         if (p.attached) {
             XShmDetach(x, &p.segment);
@@ -135,17 +134,21 @@ struct X11Show::Display {
         shmdt(p.segment.shmaddr);
         p.segment = {};
         p.attached = false;
-        p.holdsFrame = false;
+    }
+
+    void dropPictures() {
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+        for (SharedPicture& p : pictures) drop(p);
     }
 
     // `p` as a shared picture of width x height; false when the server cannot take one.
     bool make(SharedPicture& p, int width, int height) {
-        waitForServer(p);
-        drop(p);
         p.image =
             XShmCreateImage(x, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &p.segment,
                             static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (!p.image) return false;
+        // The frame's own layout: 32-bit pixels, blue in the lowest byte, as the game draws.
         const bool layout = p.image->bits_per_pixel == 32 && p.image->byte_order == LSBFirst &&
                             p.image->red_mask == 0xff0000 && p.image->green_mask == 0xff00 &&
                             p.image->blue_mask == 0xff;
@@ -176,22 +179,22 @@ struct X11Show::Display {
         return true;
     }
 
-    // Copies `frame`'s pixels [x0, x0 + w) x [y, y + h) into `p`.
-    static void copy(const SDL_Surface& frame, SharedPicture& p, int x0, int y, int w, int h) {
-        const auto* from = static_cast<const char*>(frame.pixels) +
-                           static_cast<ptrdiff_t>(y) * frame.pitch + x0 * 4;
-        const int pitch = p.image->bytes_per_line;
-        char* to = p.image->data + static_cast<ptrdiff_t>(y) * pitch + x0 * 4;
-        for (int row = 0; row < h; ++row)
-            std::memcpy(to + static_cast<ptrdiff_t>(row) * pitch,
-                        from + static_cast<ptrdiff_t>(row) * frame.pitch,
-                        static_cast<size_t>(w) * 4);
-    }
-
-    void send(SharedPicture& p, int x0, int y, int w, int h, bool last) {
-        XShmPutImage(x, window, gc, p.image, x0, y, x0, y, static_cast<unsigned>(w),
-                     static_cast<unsigned>(h), last ? True : False);
-        if (last) p.withServer = true;
+    // Both pictures at width x height, and the surface over the first; false (logged) when
+    // the server cannot take them.
+    bool makePictures(int width, int height) {
+        dropPictures();
+        current = 0;
+        for (SharedPicture& p : pictures)
+            if (!make(p, width, height)) {
+                log("window: no shared picture of %dx%d for the X server", width, height);
+                dropPictures();
+                return false;
+            }
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(pictures[0].image->data, width, height, 32,
+                                                     pictures[0].image->bytes_per_line,
+                                                     SDL_PIXELFORMAT_RGB888);
+        if (!surface) dropPictures();
+        return surface != nullptr;
     }
 };
 
@@ -205,6 +208,7 @@ std::unique_ptr<X11Show> X11Show::open(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     auto d = std::make_unique<Display>();
+    d->sdlWindow = window;
     // A connection of our own: its notes reach us, not SDL's event loop.
     d->x = XOpenDisplay(DisplayString(info.info.x11.display));
     if (!d->x) return nullptr;
@@ -221,41 +225,46 @@ std::unique_ptr<X11Show> X11Show::open(SDL_Window* window) {
     XGCValues values{};
     values.graphics_exposures = False;
     d->gc = XCreateGC(d->x, d->window, GCGraphicsExposures, &values);
-    // Pictures made now tell whether the server can share memory with us at all.
-    const int width = std::max(1, attributes.width), height = std::max(1, attributes.height);
-    if (!d->gc || !d->make(d->picture, width, height)) return nullptr;
+    // Pictures made now tell whether the server shares memory with us at all.
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    if (!d->gc || !d->makePictures(std::max(1, width), std::max(1, height))) return nullptr;
     return std::unique_ptr<X11Show>(new X11Show(std::move(d)));
 }
 
-bool X11Show::show(const SDL_Surface& frame, const SDL_Rect* rects, int count,
-                   const TileMarks* changed, bool& shownWhole) {
+SDL_Surface* X11Show::frame(bool& remade) {
     Display& d = *display_;
-    SharedPicture& p = d.picture;
-    if (d.errors.failed || !frame.format || !isFrameLayout(*frame.format) || frame.w <= 0 ||
-        frame.h <= 0)
-        return false;
-    const bool resized = !p.image || p.image->width != frame.w || p.image->height != frame.h;
-    if (resized && !d.make(p, frame.w, frame.h)) {
-        d.errors.failed = true;
-        return false;
-    }
-    shownWhole = !p.holdsFrame || !rects || !changed || changed->all() ||
-                 changed->width() != frame.w || changed->height() != frame.h;
-    if (!shownWhole && count == 0) return true;  // nothing changed
-    d.waitForServer(p);
-    if (d.errors.failed) return false;
-    if (shownWhole) {
-        Display::copy(frame, p, 0, 0, frame.w, frame.h);
-        d.send(p, 0, 0, frame.w, frame.h, true);
-        p.holdsFrame = true;
+    remade = false;
+    if (d.errors.failed) return nullptr;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(d.sdlWindow, &width, &height);
+    width = std::max(1, width), height = std::max(1, height);
+    if (!d.surface || d.surface->w != width || d.surface->h != height) {
+        remade = true;
+        if (!d.makePictures(width, height)) d.errors.failed = true;
     } else {
-        // The picture holds the frame last sent: only what changed since is copied.
-        changed->forEachRect(
-            [&](int x, int y, int w, int h) { Display::copy(frame, p, x, y, w, h); });
-        for (int i = 0; i < count; ++i)
-            d.send(p, rects[i].x, rects[i].y, rects[i].w, rects[i].h, i + 1 == count);
+        d.waitForServer(d.pictures[d.current]);
     }
-    XFlush(d.x);
+    return d.errors.failed ? nullptr : d.surface;
+}
+
+bool X11Show::show(const SDL_Rect* rects, int count) {
+    Display& d = *display_;
+    if (d.errors.failed || !d.surface) return false;
+    SharedPicture& p = d.pictures[d.current];
+    const SDL_Rect whole{0, 0, d.surface->w, d.surface->h};
+    if (!rects) rects = &whole, count = 1;
+    for (int i = 0; i < count; ++i)
+        XShmPutImage(d.x, d.window, d.gc, p.image, rects[i].x, rects[i].y, rects[i].x, rects[i].y,
+                     static_cast<unsigned>(rects[i].w), static_cast<unsigned>(rects[i].h),
+                     i + 1 == count ? True : False);
+    if (count > 0) {
+        p.withServer = true;
+        XFlush(d.x);
+        // The next frame goes into the next picture, which the server is done with or soon.
+        d.current = (d.current + 1) % kPictures;
+        d.surface->pixels = d.pictures[d.current].image->data;
+    }
     return !d.errors.failed;
 }
 
@@ -271,7 +280,11 @@ X11Show::~X11Show() = default;
 std::unique_ptr<X11Show> X11Show::open(SDL_Window*) {
     return nullptr;
 }
-bool X11Show::show(const SDL_Surface&, const SDL_Rect*, int, const TileMarks*, bool&) {
+SDL_Surface* X11Show::frame(bool& remade) {
+    remade = false;
+    return nullptr;
+}
+bool X11Show::show(const SDL_Rect*, int) {
     return false;
 }
 
