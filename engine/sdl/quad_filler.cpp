@@ -60,7 +60,7 @@ constexpr size_t kMostHeldTriangles = 16384;
 // Exact copies held before the first fill spare the tiles they replace whole their clear
 // (see holdQuads) until the rectangles held cover the frame this many times over: from there
 // on, finding the few tiles still left costs more than clearing them.
-constexpr double kCopiesSparingAClear = 1;
+constexpr double kCopiesSparingAClear = 4;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
 // modulate each texel as they go.
 constexpr size_t kMostCopiedTexels = size_t{4} << 20;
