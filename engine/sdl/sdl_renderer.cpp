@@ -92,13 +92,14 @@ void SdlRenderer::replaceRenderer(SDL_Renderer* renderer) {
 
 void SdlRenderer::drawThroughSdl() {
     log("renderer: drawing into the window through SDL from now on");
-    x11_.reset();
-    x11Frame_ = nullptr;
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (r)
         replaceRenderer(r);
     else
         log("renderer: cannot draw into the window (%s)", SDL_GetError());
+    // The pictures go once no renderer draws into them.
+    x11Frame_ = nullptr;
+    if (r) x11_.reset();
 }
 
 void SdlRenderer::readyX11Frame() {
@@ -242,6 +243,7 @@ const std::vector<DrawnLabel>& SdlRenderer::drawnLabels() const {
 
 void SdlRenderer::drawNow(const FrameLayout& frame) {
     readyX11Frame();
+    if (x11_ && !x11Frame_) return;  // no picture, and no other way into the window
     int width, height;
     outputSize(width, height);
     if (width <= 0 || height <= 0) return;

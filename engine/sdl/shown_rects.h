@@ -17,7 +17,7 @@ struct ShowCost {
 };
 
 // Fitted to the X server's own processor time under a virtual X server with shared memory
-// (SDL's X11 back end sends one image request a rectangle, then waits for the server): 1 to
+// (SDL's X11 back end and X11Show both send one image request a rectangle): 1 to
 // 256 rectangles over 2% to 100% of a 640 x 480 and a 1024 x 768 window, as squares, bands and
 // columns, each shown after its pixels were written and before 50 us of other work, took
 // 0.26-0.30 us a rectangle, 6-7 ns a pixel row and 0.16-0.17 us a thousand pixels, over about
