@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "engine/core/platform/log.h"
 
@@ -44,7 +43,7 @@ int onXError(::Display* display, XErrorEvent* error) {
         if (!watched->failed) {
             char text[128] = {};
             XGetErrorText(display, error->error_code, text, sizeof text - 1);
-            log("window: the X server refused a frame (%s); showing through SDL", text);
+            log("window: the X server refused a request (%s); drawing through SDL", text);
         }
         watched->failed = true;
         return 0;
