@@ -114,7 +114,11 @@ void SdlRenderer::readyX11Frame() {
             replaceRenderer(r);
     }
     x11Frame_ = frame;
-    if (!frame) drawThroughSdl();
+    if (!frame) return drawThroughSdl();
+    // The picture's size follows the window's: so does what the renderer draws on.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (viewport.w != frame->w || viewport.h != frame->h) SDL_RenderSetViewport(renderer_, nullptr);
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height) {

@@ -178,8 +178,8 @@ struct X11Show::Display {
         return true;
     }
 
-    // Both pictures at width x height, and the surface over the first; false (logged) when
-    // the server cannot take them.
+    // The pictures at width x height, and the surface over the first; false (logged) when the
+    // server cannot take them.
     bool makePictures(int width, int height) {
         dropPictures();
         current = 0;
@@ -238,13 +238,33 @@ SDL_Surface* X11Show::frame(bool& remade) {
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(d.sdlWindow, &width, &height);
     width = std::max(1, width), height = std::max(1, height);
-    if (!d.surface || d.surface->w != width || d.surface->h != height) {
+    SharedPicture& first = d.pictures[0];
+    if (!d.surface || width > first.image->width || height > first.image->height) {
+        // A window that grows gets pictures the screen's size at least, so that the sizes
+        // after (full screen, a window dragged larger) fit them as well: a new surface means
+        // a new renderer, and every picture loaded again for it.
+        int screenWidth = width, screenHeight = height;
+        if (d.surface) {
+            XWindowAttributes root{};
+            if (XGetWindowAttributes(d.x, DefaultRootWindow(d.x), &root))
+                screenWidth = std::max(width, root.width),
+                screenHeight = std::max(height, root.height);
+        }
         remade = true;
-        if (!d.makePictures(width, height)) d.errors.failed = true;
+        if (!d.makePictures(screenWidth, screenHeight)) d.errors.failed = true;
     } else {
         d.waitForServer(d.pictures[d.current]);
     }
-    return d.errors.failed ? nullptr : d.surface;
+    if (d.errors.failed) return nullptr;
+    if (d.surface->w != width || d.surface->h != height) {
+        // Another size inside the pictures: SDL's software renderer reads the surface's size
+        // and pixels as it draws, so the one surface follows the window (its renderer is told
+        // to take its viewport from the surface again).
+        d.surface->w = width;
+        d.surface->h = height;
+        SDL_SetClipRect(d.surface, nullptr);
+    }
+    return d.surface;
 }
 
 bool X11Show::show(const SDL_Rect* rects, int count) {

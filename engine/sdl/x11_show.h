@@ -26,9 +26,9 @@ class X11Show {
     X11Show& operator=(const X11Show&) = delete;
 
     // The picture to draw the next frame into, at the window's pixel size, once the server is
-    // done with it. It holds the frame drawn kPictures frames ago, or anything when `remade`:
-    // then the pictures were made again (the window's size changed) and the surface is a new
-    // one too. Null when the display failed.
+    // done with it. It holds the frame drawn kPictures frames ago at the same size, or anything
+    // when the size changed; when `remade`, the pictures were made again (the window outgrew
+    // them) and the surface is a new one too. Null when the display failed.
     SDL_Surface* frame(bool& remade);
     // Sends `rects` of the frame drawn into frame() (all of it when null), and turns to the
     // next picture. False when the display failed: this show is not used again.

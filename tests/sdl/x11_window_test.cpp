@@ -145,6 +145,18 @@ TEST_F(X11WindowTest, TheWindowShowsEveryFrameAsDrawnInMemory) {
     Display* x = XOpenDisplay(display.name().c_str());
     ASSERT_NE(x, nullptr);
     int width = kWidth, height = kHeight;
+    auto resize = [&](int w, int h) {
+        width = w, height = h;
+        SDL_SetWindowSize(window, width, height);
+        for (int tries = 0; tries < 200; ++tries) {
+            SDL_PumpEvents();
+            int now = 0, nowHeight = 0;
+            SDL_GetWindowSizeInPixels(window, &now, &nowHeight);
+            if (now == width && nowHeight == height) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        renderer->showWholeNext();  // as the window host does on a new size
+    };
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -172,22 +184,17 @@ TEST_F(X11WindowTest, TheWindowShowsEveryFrameAsDrawnInMemory) {
              for (Sprite* s : sprites) s->setPosition(s->getPosition() + Vec2{3, 2});
          },
          7},
-        {"the window made larger",
-         [&] {
-             width = 400, height = 300;
-             SDL_SetWindowSize(window, width, height);
-             for (int tries = 0; tries < 200; ++tries) {
-                 SDL_PumpEvents();
-                 int w = 0, h = 0;
-                 SDL_GetWindowSizeInPixels(window, &w, &h);
-                 if (w == width && h == height) break;
-                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-             }
-         }},
+        {"the window made larger than its pictures", [&] { resize(400, 300); }},
         {"a move in the larger window",
          [&] {
              sprites[2]->setPosition({300, 250});
          }},
+        {"the window made smaller again", [&] { resize(kWidth, kHeight); }},
+        {"a move in the smaller window",
+         [&] {
+             sprites[2]->setPosition({100, 150});
+         }},
+        {"the window made larger, inside the pictures", [&] { resize(480, 360); }},
         {"the window shown whole again after an expose", [&] { renderer->showWholeNext(); }},
         {"the last moves",
          [&] {
