@@ -66,11 +66,12 @@ echo
 
 # Both programs draw the same icon.bmp the same way: blended with the colour of its top left
 # texel keyed out (testsprite2's default), or copied whole (its --blend none); SDL's software
-# renderer, one drawing thread, 640 x 480, the frame shown through the window system's own
-# picture (no GL-backed window surface) for both. Each pair runs back to back, so a change in the
+# renderer, one drawing thread, 640 x 480, every frame shown through the X server's shared
+# memory (no GL-backed window surface): SDL's window surface for testsprite2, the game's own
+# shared pictures for ours. Each pair runs back to back, so a change in the
 # machine's load hits both. testsprite2 reports its frame rate every 5 s, so each of its runs
-# lasts until its first report. The dummy driver's rows and Xvfb's run side by side (each
-# program draws on one thread; the machine has more).
+# lasts until its first report. The dummy driver's rows and Xvfb's run one after the other:
+# side by side, each program's memory traffic slowed the other stream's by as much as a third.
 echo "== Renderer beside SDL's testsprite2: same work, 640x480, software renderer, one thread"
 ours() { # DRIVER N MODE
     env SDL_VIDEODRIVER="$1" DISPLAY="$display" SDL_FRAMEBUFFER_ACCELERATION=0 \
@@ -103,10 +104,8 @@ sprite_rows() { # DRIVER: "DRIVER MODE N OURS THEIRS" per run
         done
     done
 }
-sprite_rows dummy >"$tmp/sprites_dummy" &
-rows=$!
+sprite_rows dummy >"$tmp/sprites_dummy"
 [ -n "$display" ] && sprite_rows x11 >"$tmp/sprites_x11"
-wait "$rows"
 cat "$tmp"/sprites_* >"$results/sprites.txt"
 printf '%-6s %-6s %7s  %12s %12s %7s\n' driver blend sprites "ours fps" "theirs fps" ratio
 awk '{k = $1 " " $2 " " $3; if (!(k in n)) order[++keys] = k; n[k]++; a[k, n[k]] = $4; b[k, n[k]] = $5}
