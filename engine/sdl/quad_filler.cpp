@@ -650,6 +650,15 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
     const bool byRuns = B == QuadBlend::blend && table && q.copy < 0 && !q.mirrorX &&
                         !picture.solidRows.empty() && !picture.shownRows.empty();
     const int texelWords = (w + 63) / 64;
+    if (B == QuadBlend::copy && table && !q.mirrorX && to - from >= 8 && wide::available()) {
+        // A picture's rows copied whole: all the slice's rows in one go.
+        const int down = top - q.y0;
+        const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
+        return wide::copyRows(job.target.pixels + static_cast<ptrdiff_t>(top) * job.target.pitch +
+                                  static_cast<ptrdiff_t>(from) * 4,
+                              job.target.pitch, bottom - top, to - from,
+                              source + static_cast<ptrdiff_t>(v) * w + firstU, q.mirrorY ? -w : w);
+    }
     for (int y = top; y < bottom; ++y) {
         const int down = y - q.y0;
         const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;

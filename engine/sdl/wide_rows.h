@@ -22,6 +22,11 @@ void allow(bool allowed);
 // saturating at 255.
 void addRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_t* texels);
 
+// `count` texels, at least eight, of each of `rows` texel rows `texelPitch` texels apart (less
+// than nothing when read upwards) onto `count` pixels of each of `rows` rows `pitch` bytes apart.
+void copyRows(uint8_t* first, ptrdiff_t pitch, int rows, int count, const uint32_t* texels,
+              ptrdiff_t texelPitch);
+
 // `count` texels, at least eight, modulated by the colour (`r`, `g`, `b`, `a`, 0 to 255) and
 // weighted by their own alpha, into `out`, as they enter an alpha blend; added (`forAdding`),
 // their alpha is dropped.

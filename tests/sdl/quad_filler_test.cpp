@@ -333,8 +333,9 @@ TEST(QuadFiller, BandsAndFourPixelStepsGiveTheSamePixels) {
 
 // Eight pixels at a time is four pixels at a time, byte for byte: upright squares of a soft
 // disc (clear corners, a clear column and row through it) magnified from just over its size
-// to seven times, a few pixels past a multiple of eight wide or under eight, tinted and at full
-// colour, added and blended over a gradient, cut by the frame's edges.
+// to seven times, a few pixels past a multiple of eight wide or under eight, and at its size on
+// whole pixels, upside down or not; tinted and at full colour, copied, added and blended over
+// a gradient, cut by the frame's edges.
 TEST(QuadFiller, EightPixelStepsGiveTheSamePixelsAsFour) {
     if (!wide::available()) GTEST_SKIP() << "the processor has no eight-pixel steps";
     Texels disc;
@@ -356,7 +357,11 @@ TEST(QuadFiller, EightPixelStepsGiveTheSamePixelsAsFour) {
                                -10.0f + static_cast<float>(i * 53 % 280), side, 0, false, colour));
     }
     crowd.push_back(square(100.3f, 80.6f, 6, 0, false, {200, 200, 200, 255}));
-    for (const Mode& mode : {kModes[1], kModes[2]}) {
+    for (int i = 0; i < 24; ++i)
+        crowd.push_back(square(
+            static_cast<float>(i * 41 % 330 - 10), static_cast<float>(i * 67 % 310 - 10), 12, 0,
+            i % 3 == 0, i % 2 ? SDL_Color{255, 255, 255, 255} : SDL_Color{90, 200, 255, 255}));
+    for (const Mode& mode : {kModes[0], kModes[1], kModes[2]}) {
         SCOPED_TRACE(mode.name);
         std::vector<uint32_t> frames[2];
         for (const bool eight : {true, false}) {
