@@ -64,6 +64,10 @@ constexpr double kCopiesSparingAClear = 4;
 // Modulated copies of the picture kept for one job at most (in texels: 16 MiB); quads beyond
 // modulate each texel as they go.
 constexpr size_t kMostCopiedTexels = size_t{4} << 20;
+// Rows of a picture copied at its size are copied eight pixels at a time, a slice's rows in one
+// call, up to this wide: a call into the library for each row of a sprite costs about as much
+// as its stores, while wider rows spread that cost and the library moves them as fast.
+constexpr int kMostPixelsCopiedInOneGo = 128;
 // Texture coordinates step in 1/65536 of a texel.
 constexpr double kSubTexel = 65536;
 
@@ -650,8 +654,9 @@ void fillExactRows(const Job& job, const Prepared& q, int top, int bottom) {
     const bool byRuns = B == QuadBlend::blend && table && q.copy < 0 && !q.mirrorX &&
                         !picture.solidRows.empty() && !picture.shownRows.empty();
     const int texelWords = (w + 63) / 64;
-    if (B == QuadBlend::copy && table && !q.mirrorX && to - from >= 8 && wide::available()) {
-        // A picture's rows copied whole: all the slice's rows in one go.
+    if (B == QuadBlend::copy && table && !q.mirrorX && to - from >= 8 &&
+        to - from <= kMostPixelsCopiedInOneGo && wide::available()) {
+        // A small picture's rows copied whole: all the slice's rows in one go.
         const int down = top - q.y0;
         const int v = q.mirrorY ? q.v0Texel + q.rows - 1 - down : q.v0Texel + down;
         return wide::copyRows(job.target.pixels + static_cast<ptrdiff_t>(top) * job.target.pitch +
