@@ -81,7 +81,7 @@ void fillColour(const PixelTarget& target, QuadBlend blend, uint8_t r, uint8_t g
 // A hold given `clearFirst` is a frame whose target still holds what the last hold filled
 // there: its slices of rows that hold the same shapes, in the same order, as that one did are
 // left as they are (neither cleared nor filled again), so only the rows where something moved
-// cost anything. A hold filled whole at its release is what the next may keep (the last two
+// cost anything. A hold filled whole at its release is what the next may keep (the last four
 // targets' are known); any other fill of a target forgets what it held.
 void holdQuads(const PixelTarget& target, const TileMarks* clearFirst = nullptr);
 void fillHeldQuads();

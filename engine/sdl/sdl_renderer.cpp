@@ -212,9 +212,9 @@ void SdlRenderer::beginFilledFrame(const PixelTarget& pixels) {
         if (d.drawnAt < drawingOn_->drawnAt) drawingOn_ = &d;
     for (DrawnFrame& d : drawn_)
         if (d.pixels == pixels) drawingOn_ = &d;
+    // A record's marks are made at its pixels' size, so the pixels tell the size too.
     const TileMarks& drawnOn = drawingOn_->drawnOn;
-    const bool known = !drawnOn.all() && drawingOn_->pixels == pixels &&
-                       drawnOn.width() == pixels.width && drawnOn.height() == pixels.height;
+    const bool known = !drawnOn.all() && drawingOn_->pixels == pixels;
     if (known) {
         // Black everywhere else already: only what the last frame in these pixels drew is
         // cleared, by the filler, which leaves out what this frame's copies replace anyway.

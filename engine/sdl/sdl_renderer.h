@@ -69,6 +69,7 @@ class SdlRenderer : public Renderer {
     // own when the pictures were made again), or goes over to drawing into the window through
     // SDL when the display failed.
     void readyX11Frame();
+    // Leaves the X11Show for SDL's own window renderer (logged).
     void drawThroughSdl();
     // Draws the frame into the renderer's own output (the window, or the picture in memory).
     void drawNow(const FrameLayout& frame);

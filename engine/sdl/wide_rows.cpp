@@ -59,6 +59,21 @@ WIDE_ROWS_TARGET void addRows(uint8_t* first, ptrdiff_t pitch, int rows, int cou
     }
 }
 
+// Eight at a time, the last eight again over the ones before where the count is not a multiple
+// of eight: stores over stores, which nothing waits on.
+WIDE_ROWS_TARGET void copyRows(uint8_t* first, ptrdiff_t pitch, int rows, int count,
+                               const uint32_t* texels, ptrdiff_t texelPitch) {
+    const int last = count - 8;
+    for (int r = 0; r < rows; ++r, first += pitch, texels += texelPitch) {
+        auto* row = reinterpret_cast<uint32_t*>(first);
+        for (int x = 0; x < last; x += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + last)));
+    }
+}
+
 namespace {
 // Per 16-bit lane, floor(n / 255): n * 0x8081 >> 23 is exact for every 16-bit n.
 WIDE_ROWS_TARGET inline __m256i div255(__m256i n) {
@@ -84,21 +99,6 @@ WIDE_ROWS_TARGET inline __m256i modulatedLanes(__m256i texels, __m256i colour) {
 
 // Unpacking and packing both work within each half of the vector, so the pixels come back in
 // their order.
-// Eight at a time, the last eight again over the ones before where the count is not a multiple
-// of eight: stores over stores, which nothing waits on.
-WIDE_ROWS_TARGET void copyRows(uint8_t* first, ptrdiff_t pitch, int rows, int count,
-                               const uint32_t* texels, ptrdiff_t texelPitch) {
-    const int last = count - 8;
-    for (int r = 0; r < rows; ++r, first += pitch, texels += texelPitch) {
-        auto* row = reinterpret_cast<uint32_t*>(first);
-        for (int x = 0; x < last; x += 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + x)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + last)));
-    }
-}
-
 WIDE_ROWS_TARGET void modulateRow(const uint32_t* texels, int count, uint32_t r, uint32_t g,
                                   uint32_t b, uint32_t a, bool forAdding, uint32_t* out) {
     const auto sb = static_cast<short>(b), sg = static_cast<short>(g), sr = static_cast<short>(r),
